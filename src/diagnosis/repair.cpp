@@ -4,6 +4,7 @@
 
 #include "actions/override_vars.h"
 #include "catalogue/catalogue.h"
+#include "history/config_history.h"
 #include "platform/process.h"
 
 namespace orvane {
@@ -20,11 +21,14 @@ std::expected<void, std::string> reset_config(std::string_view tool_id) {
 
   fs::path backup = *path;
   backup += ".orvane-bak";
-  fs::copy_file(*path, backup, fs::copy_options::overwrite_existing, ec);
-  if (ec) return std::unexpected("备份失败: " + platform::os_error_text(ec.value()));
-  fs::remove(*path, ec);
-  if (ec) return std::unexpected("重置失败: " + platform::os_error_text(ec.value()));
-  return {};
+  // Both files change: the history can bring back the configuration and the backup it replaced.
+  return with_config_history({std::string(tool_id), "重置配置", "", ""}, {*path, backup}, [&]() -> WriteResult {
+    fs::copy_file(*path, backup, fs::copy_options::overwrite_existing, ec);
+    if (ec) return std::unexpected("备份失败: " + platform::os_error_text(ec.value()));
+    fs::remove(*path, ec);
+    if (ec) return std::unexpected("重置失败: " + platform::os_error_text(ec.value()));
+    return {};
+  });
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "profiles/apply_profile.h"
 
-
 #include "app/settings.h"
 #include "catalogue/catalogue.h"
+#include "history/config_history.h"
 #include "profiles/text_checks.h"
 #include "profiles/writers.h"
 
@@ -55,14 +55,21 @@ WriteResult apply_tool_profile(const std::string& tool_id, const std::string& ke
   if (has_control_characters(trimmed_key)) return std::unexpected(std::string("密钥包含非法字符"));
   if (has_control_characters(trimmed_model)) return std::unexpected(std::string("模型名包含非法字符"));
 
+  const bool official = route == "official";
   std::string base_url = settings::relay_base_url;
-  if (route == "official") {
-    std::optional<std::string> official = official_base_url(tool_id);
-    if (!official) return std::unexpected(std::string("该工具没有官方接口"));
-    base_url = *official;
+  if (official) {
+    std::optional<std::string> vendor_url = official_base_url(tool_id);
+    if (!vendor_url) return std::unexpected(std::string("该工具没有官方接口"));
+    base_url = *vendor_url;
   }
-  for (const WriterRow& row : kWriters)
-    if (row.tool_id == tool_id) return row.writer(base_url, trimmed_key, trimmed_model);
+  for (const WriterRow& row : kWriters) {
+    if (row.tool_id != tool_id) continue;
+    auto files = profile_files(tool_id);
+    if (!files) return std::unexpected(files.error());
+    HistoryAction action{tool_id, official ? "接入官方接口" : "接入澄岚中转", trimmed_model,
+                         official ? "official" : "relay"};
+    return with_config_history(action, *files, [&] { return row.writer(base_url, trimmed_key, trimmed_model); });
+  }
   return std::unexpected(std::string("不支持的工具"));
 }
 

@@ -4,12 +4,18 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/command.h"
 #include "profiles/file_helpers.h"
 
 namespace orvane {
 
+// The files the tool's writer may change (recorded in the change history before it runs).
+std::expected<std::vector<fs::path>, std::string> profile_files(std::string_view tool_id);
+
+// Checks the values, records the tool's files in the change history and runs the writer.
 WriteResult apply_tool_profile(const std::string& tool_id, const std::string& key, const std::string& model,
                                const std::optional<std::string>& route);
 

@@ -28,10 +28,12 @@ const char* const all_vars[] = {"ANTHROPIC_API_KEY",
                                 "GOOGLE_API_KEY",
                                 "GOOGLE_GEMINI_BASE_URL"};
 
-// A temporary HOME, a PATH with only fake runtimes, and none of the overriding variables set.
+// A temporary HOME (Orvane's own data under it too), a PATH with only fake runtimes, and none of the
+// overriding variables set.
 struct DiagnosisPlace {
   TempDir home, bin;
   test::ScopedEnv home_env{"HOME", home.path().string()};
+  test::ScopedEnv data_env{"XDG_DATA_HOME", std::nullopt};
   test::ScopedEnv path{"PATH", bin.path().string()};
   std::vector<std::unique_ptr<test::ScopedEnv>> vars;
   DiagnosisPlace() {

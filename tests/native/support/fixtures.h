@@ -36,11 +36,12 @@ class ScopedEnv {
 };
 
 // A temporary HOME and a folder of fake programs that is the whole PATH, so that nothing this machine has
-// installed is found.
+// installed is found. Orvane's own data (the change history) goes under that HOME too.
 struct FakeHome {
   TempDir home, bin;
   ScopedEnv home_env{"HOME", home.path().string()};
   ScopedEnv path_env{"PATH", bin.path().string()};
+  ScopedEnv data_env{"XDG_DATA_HOME", std::nullopt};
 };
 
 // Writes `text` to `path`, creating parent directories.

@@ -6,7 +6,9 @@
 namespace orvane::test {
 
 ProfileHome::ProfileHome()
-    : home_("HOME", dir_.path().string()), appdata_("APPDATA", (dir_.path() / "AppData").string()) {}
+    : home_("HOME", dir_.path().string()),
+      appdata_("APPDATA", (dir_.path() / "AppData").string()),
+      data_home_("XDG_DATA_HOME", data_.path().string()) {}
 
 std::string ProfileHome::apply(const std::string& tool_id, const std::string& key, const std::string& model,
                                const std::optional<std::string>& route) const {

@@ -1,4 +1,5 @@
-// A temporary home directory (HOME and APPDATA point into it) for tests of the profile writers.
+// A temporary home directory (HOME and APPDATA point into it) for tests of the profile writers. Orvane's
+// own data (XDG_DATA_HOME) lives in a folder beside it, so the home holds only what the writers wrote.
 #pragma once
 
 #include <optional>
@@ -20,11 +21,15 @@ class ProfileHome {
   void write(const std::string& relative, const std::string& text) const;
   // The file's content; "<missing>" when it cannot be read.
   std::string read(const std::string& relative) const;
+  // The folder of the change history.
+  fs::path history_dir() const { return data_.path() / "orvane" / "history"; }
 
  private:
   TempDir dir_;
+  TempDir data_;
   ScopedEnv home_;
   ScopedEnv appdata_;
+  ScopedEnv data_home_;
 };
 
 // The relay base URL this build writes, and its root without "/v1".

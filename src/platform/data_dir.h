@@ -1,0 +1,22 @@
+// Where Orvane keeps its own data: the user's data directory of this desktop, plus "orvane".
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/flavour.h"
+
+namespace orvane::platform {
+
+// Linux: $XDG_DATA_HOME when it is an absolute path, else ~/.local/share. macOS: ~/Library/Application
+// Support. Followed by "orvane".
+std::filesystem::path app_data_dir_for(Flavour flavour, const std::filesystem::path& home,
+                                       const std::optional<std::string>& xdg_data_home);
+
+// app_data_dir_for this build's flavour, the home directory and the environment; fails with the home
+// lookup's text.
+std::expected<std::filesystem::path, std::string> app_data_dir();
+
+}  // namespace orvane::platform

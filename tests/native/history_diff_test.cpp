@@ -1,0 +1,60 @@
+// The diff shown for a history entry: unified hunks, and secret values masked but their last four
+// characters.
+#include <gtest/gtest.h>
+
+#include "history/secret_mask.h"
+#include "history/unified_diff.h"
+
+namespace orvane {
+namespace {
+
+std::string diff(const std::string& before, const std::string& after) {
+  return unified_diff(text_lines(before), text_lines(after), "a", "b");
+}
+
+TEST(UnifiedDiff, HunksWithThreeLinesOfContext) {
+  struct Case {
+    const char* name;
+    std::string before, after, expected;
+  };
+  const Case cases[] = {
+      {"equal texts", "x\ny\n", "x\ny\n", ""},
+      {"new file", "", "a\nb\n", "--- a\n+++ b\n@@ -0,0 +1,2 @@\n+a\n+b\n"},
+      {"removed file", "a\n", "", "--- a\n+++ b\n@@ -1,1 +0,0 @@\n-a\n"},
+      {"one changed line in the middle", "1\n2\n3\n4\n5\n6\n7\n8\n9\n", "1\n2\n3\n4\nV\n6\n7\n8\n9\n",
+       "--- a\n+++ b\n@@ -2,7 +2,7 @@\n 2\n 3\n 4\n-5\n+V\n 6\n 7\n 8\n"},
+      {"line added at the top", "a\nb\nc\nd\ne\n", "new\na\nb\nc\nd\ne\n", "--- a\n+++ b\n@@ -1,3 +1,4 @@\n+new\n a\n b\n c\n"},
+      {"changes far apart make two hunks", "A\n1\n2\n3\n4\n5\n6\n7\nB\n", "a\n1\n2\n3\n4\n5\n6\n7\nb\n",
+       "--- a\n+++ b\n@@ -1,4 +1,4 @@\n-A\n+a\n 1\n 2\n 3\n@@ -6,4 +6,4 @@\n 5\n 6\n 7\n-B\n+b\n"},
+      {"changes close together share a hunk", "A\n1\n2\nB\n", "a\n1\n2\nb\n",
+       "--- a\n+++ b\n@@ -1,4 +1,4 @@\n-A\n+a\n 1\n 2\n-B\n+b\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(diff(c.before, c.after), c.expected) << c.name;
+}
+
+TEST(SecretMask, SecretValuesKeepOnlyTheirLastFourCharacters) {
+  struct Case {
+    std::vector<std::string> lines, expected;
+  };
+  const Case cases[] = {
+      {{R"(  "OPENAI_API_KEY": "sk-live-abcdef123456",)"}, {R"(  "OPENAI_API_KEY": "****3456",)"}},
+      {{R"(    "apiKey": "sk-abc9999")"}, {R"(    "apiKey": "****9999")"}},
+      {{R"(api_key = "sk-zero-4321"  # from the dashboard)"}, {R"(api_key = "****4321"  # from the dashboard)"}},
+      {{"openai-api-key: sk-yaml-7777"}, {"openai-api-key: ****7777"}},
+      {{"GEMINI_API_KEY=AIzaSy-0000abcd", "export ANTHROPIC_AUTH_TOKEN=tok-12345678"},
+       {"GEMINI_API_KEY=****abcd", "export ANTHROPIC_AUTH_TOKEN=****5678"}},
+      {{R"("password": "密码很长很长的一串字符",)"}, {R"("password": "****一串字符",)"}},
+      {{R"("api_keys": [)", R"(  "sk-first-1111",)", R"(  "sk-second-2222")", "],", R"("model": "gpt-5.5")"},
+       {R"("api_keys": [)", R"(  "****1111",)", R"(  "****2222")", "],", R"("model": "gpt-5.5")"}},
+      {{R"("api_keys": ["sk-inline-3333"],)"}, {R"("api_keys": ["****3333"],)"}},
+      // Not secrets, or nothing to hide: kept as they are.
+      {{R"("auth": {)", R"("selectedType": "gemini-api-key",)", "requires_openai_auth = true", R"("model": "sk-like-model")",
+        "KEY=", R"("token": "abcd")"},
+       {R"("auth": {)", R"("selectedType": "gemini-api-key",)", "requires_openai_auth = true", R"("model": "sk-like-model")",
+        "KEY=", R"("token": "abcd")"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(mask_secret_lines(c.lines), c.expected) << c.lines.front();
+}
+
+}  // namespace
+}  // namespace orvane

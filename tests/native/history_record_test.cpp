@@ -1,0 +1,174 @@
+// Recording the change history: what an entry keeps, where it lives, when recording stops a change, and
+// pruning.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "history/base64.h"
+#include "history/config_history.h"
+#include "history/history_store.h"
+#include "history/sha256.h"
+#include "platform/data_dir.h"
+#include "support/profile_home.h"
+
+namespace orvane {
+namespace {
+
+using test::ProfileHome;
+
+unsigned mode_of(const fs::path& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+WriteResult write_both(const fs::path& a, const fs::path& b) {
+  if (auto written = write_text_file(a, "a=2\n"); !written) return written;
+  return write_text_file(b, "{\"new\":true}");
+}
+
+TEST(ConfigHistory, AnEntryKeepsBytesAndModesBeforeAndWhatWasWritten) {
+  ProfileHome home;
+  const fs::path kept = home / ".tool/a.env", created = home / ".tool/b.json", removed = home / ".tool/c.txt";
+  home.write(".tool/a.env", "a=1\n");
+  fs::permissions(kept, fs::perms(0640));
+  home.write(".tool/c.txt", "old");
+  ASSERT_TRUE(with_config_history({"codex", "接入澄岚中转", "gpt-5.5", "relay"}, {kept, created, removed}, [&] {
+    fs::remove(removed);
+    return write_both(kept, created);
+  }));
+
+  std::vector<HistoryEntry> entries = load_entries("codex");
+  ASSERT_EQ(entries.size(), 1u);
+  const HistoryEntry& entry = entries.front();
+  EXPECT_EQ(entry.action.action, "接入澄岚中转");
+  EXPECT_EQ(entry.action.model, "gpt-5.5");
+  EXPECT_EQ(entry.action.route, "relay");
+  ASSERT_TRUE(entry.complete());
+  ASSERT_EQ(entry.files.size(), 3u);
+  EXPECT_EQ(entry.files[0].before, (FileSnapshot{"a=1\n", 0640}));
+  EXPECT_EQ(entry.files[0].after_hash, sha256_hex("a=2\n"));
+  EXPECT_EQ(entry.files[1].before, FileSnapshot{});
+  EXPECT_EQ(entry.files[1].after_hash, sha256_hex("{\"new\":true}"));
+  EXPECT_EQ(entry.files[2].before.bytes, "old");
+  EXPECT_EQ(entry.files[2].after_hash, "absent");
+  EXPECT_EQ(load_entry(entry.id)->files[1].after, (FileSnapshot{"{\"new\":true}", 0600}));
+
+  // Only the owner may enter the folders or read the entries: they hold the files' keys.
+  EXPECT_EQ(mode_of(home.history_dir().parent_path()), 0700u);
+  EXPECT_EQ(mode_of(home.history_dir()), 0700u);
+  EXPECT_EQ(mode_of(home.history_dir() / "codex"), 0700u);
+  for (const auto& file : fs::directory_iterator(home.history_dir() / "codex"))
+    EXPECT_EQ(mode_of(file.path()), 0600u) << file.path();
+}
+
+TEST(ConfigHistory, WhenRecordingFailsTheChangeDoesNotRun) {
+  struct Case {
+    const char* name;
+    std::string data_home;         // XDG_DATA_HOME, relative to the home
+    std::string file;              // the file to record, relative to the home
+    std::string expected_prefix;   // of the failure text
+  };
+  const Case cases[] = {
+      {"data folder is a file", "blocked", ".tool/a.json", "记录历史失败: "},
+      {"recorded file cannot be read", "data", ".tool/loop.json", "记录历史失败: "},
+  };
+  for (const Case& c : cases) {
+    ProfileHome home;
+    home.write("blocked", "not a folder");
+    home.write(".tool/a.json", "{}");
+    fs::create_symlink("loop.json", home / ".tool/loop.json");  // a link to itself: opening it fails
+    test::ScopedEnv data("XDG_DATA_HOME", (home / c.data_home).string());
+    bool ran = false;
+    auto result = with_config_history({"nanobot", "接入澄岚中转", "m", "relay"}, {home / c.file}, [&] {
+      ran = true;
+      return WriteResult{};
+    });
+    ASSERT_FALSE(result) << c.name;
+    EXPECT_TRUE(result.error().starts_with(c.expected_prefix)) << c.name << ": " << result.error();
+    EXPECT_GT(result.error().size(), c.expected_prefix.size()) << c.name << ": the text says why";
+    EXPECT_FALSE(ran) << c.name;
+  }
+}
+
+TEST(ConfigHistory, AFailedChangeKeepsItsEntryOnlyWhenItTouchedAFile) {
+  struct Case {
+    const char* name;
+    bool writes_first;
+    std::size_t entries;
+  };
+  for (const Case& c : {Case{"nothing written", false, 0}, Case{"first file written, then failed", true, 1}}) {
+    ProfileHome home;
+    auto result = with_config_history({"gemini", "接入澄岚中转", "m", "relay"}, {home / "a", home / "b"}, [&] {
+      if (c.writes_first) (void)write_text_file(home / "a", "x");
+      return WriteResult(std::unexpected(std::string("写入失败: 磁盘已满")));
+    });
+    EXPECT_EQ(result.error(), "写入失败: 磁盘已满") << c.name;
+    EXPECT_EQ(load_entries("gemini").size(), c.entries) << c.name;
+  }
+}
+
+TEST(ConfigHistory, KeepsTheNewestFiftyEntriesOfEachToolAndNoUserFileGoes) {
+  ProfileHome home;
+  auto record = [&](const std::string& tool, int n) {
+    ASSERT_TRUE(with_config_history({tool, "接入澄岚中转", "m" + std::to_string(n), "relay"}, {home / tool},
+                                    [&] { return write_text_file(home / tool, std::to_string(n)); }));
+  };
+  for (int n = 0; n < 53; ++n) record("codex", n);
+  for (int n = 0; n < 2; ++n) record("claude", n);
+  std::vector<HistoryEntry> codex = load_entries("codex");
+  ASSERT_EQ(codex.size(), 50u);
+  EXPECT_EQ(codex.front().action.model, "m52");
+  EXPECT_EQ(codex.back().action.model, "m3");
+  EXPECT_EQ(load_entries("claude").size(), 2u);
+  EXPECT_EQ(load_entries(std::nullopt).size(), 52u);
+  EXPECT_EQ(home.read("codex"), "52");
+  EXPECT_EQ(std::distance(fs::directory_iterator(home.history_dir() / "codex"), fs::directory_iterator()), 100);
+}
+
+TEST(ConfigHistory, EntryIdsFromOutsideNeverLeaveTheHistoryFolder) {
+  ProfileHome home;
+  ASSERT_TRUE(with_config_history({"codex", "接入澄岚中转", "", ""}, {home / "f"}, [] { return WriteResult{}; })
+                  .has_value());
+  for (const char* id : {"", "../codex", "1-abcd/../../x", "12345", "1-ABCD", "1-abcd.json"})
+    EXPECT_EQ(load_entry(id).error(), "找不到该历史记录") << id;
+  EXPECT_TRUE(load_entries("../codex").empty());
+}
+
+TEST(Sha256, KnownDigests) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {std::string(1000, 'a'), "41edece42d63e8d9bf515a9ba6932e1c20cbc9f5a5d134645adb5db1b9737ea3"},
+  };
+  for (const auto& [input, digest] : cases) EXPECT_EQ(sha256_hex(input), digest) << input.size();
+}
+
+TEST(Base64, RoundTripsAnyBytesAndRefusesOtherText) {
+  for (std::string bytes : {std::string(), std::string("f"), std::string("fo"), std::string("foo"),
+                            std::string("\xff\x00\x80\n", 4), std::string("密钥 sk-1234")})
+    EXPECT_EQ(base64_decode(base64_encode(bytes)), bytes);
+  EXPECT_EQ(base64_encode("foob"), "Zm9vYg==");
+  for (const char* text : {"Zm9", "Zm9v!A==", "Zg=v", "=Zm9"}) EXPECT_EQ(base64_decode(text), std::nullopt) << text;
+}
+
+TEST(AppDataDir, FollowsEachDesktopsConvention) {
+  using platform::Flavour;
+  struct Case {
+    Flavour flavour;
+    std::optional<std::string> xdg;
+    fs::path expected;
+  };
+  const Case cases[] = {
+      {Flavour::linux_desktop, std::nullopt, "/home/u/.local/share/orvane"},
+      {Flavour::linux_desktop, "/data", "/data/orvane"},
+      {Flavour::linux_desktop, "relative/data", "/home/u/.local/share/orvane"},
+      {Flavour::macos, "/data", "/home/u/Library/Application Support/orvane"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::app_data_dir_for(c.flavour, "/home/u", c.xdg), c.expected) << c.xdg.value_or("-");
+}
+
+}  // namespace
+}  // namespace orvane
