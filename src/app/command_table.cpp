@@ -5,6 +5,7 @@
 #include "catalogue/catalogue_commands.h"
 #include "diagnosis/diagnosis_commands.h"
 #include "environment/environment_commands.h"
+#include "history/history_commands.h"
 #include "profiles/apply_profile.h"
 
 namespace orvane {
@@ -30,6 +31,12 @@ const std::vector<Command>& command_table() {
       {"check_environments", {}, Runs::pool, check_environments},
       {"install_environment", {{"id", ArgType::text}}, Runs::now, install_environment},
       {"diagnose", {{"toolId", ArgType::optional_text}}, Runs::pool, diagnose_command},
+      {"list_config_history", {{"toolId", ArgType::optional_text}}, Runs::now, list_config_history_command},
+      {"config_history_diff", {{"entryId", ArgType::text}}, Runs::now, config_history_diff_command},
+      {"restore_config",
+       {{"entryId", ArgType::text}, {"force", ArgType::optional_flag}},
+       Runs::now,
+       restore_config_command},
       // The key store may wait on an unlock prompt, so it never runs on the main thread.
       {"load_saved_keys", {{"name", ArgType::text}}, Runs::pool, load_saved_keys_command, "读取密钥失败: "},
       {"save_saved_keys", {{"name", ArgType::text}, {"value", ArgType::text}}, Runs::pool, save_saved_keys_command,

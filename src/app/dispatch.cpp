@@ -15,6 +15,11 @@ std::optional<std::string> Args::optional_text(std::string_view key) const {
   return it == values.end() ? std::nullopt : it->second;
 }
 
+bool Args::flag(std::string_view key) const {
+  auto it = flags.find(key);
+  return it != flags.end() && it->second;
+}
+
 const Command* find_command(std::string_view name) {
   for (const Command& command : command_table())
     if (command.name == name) return &command;
@@ -26,7 +31,9 @@ std::string unknown_command_text(std::string_view name) {
 }
 
 static std::string argument_error(const Command& command, const ArgSpec& spec) {
-  const char* want = spec.type == ArgType::text ? "文本" : "文本或 null";
+  const char* want = spec.type == ArgType::text            ? "文本"
+                     : spec.type == ArgType::optional_text ? "文本或 null"
+                                                           : "布尔值或 null";
   return "命令 " + std::string(command.name) + " 的参数 " + std::string(spec.key) + " 缺失或类型错误（应为" +
          want + "）";
 }
@@ -39,7 +46,10 @@ std::expected<Args, std::string> decode_args(const Command& command, const nlohm
       auto it = args.find(spec.key);
       if (it != args.end()) value = &*it;
     }
-    if (value && value->is_string()) {
+    if (spec.type == ArgType::optional_flag) {
+      if (value && !value->is_boolean() && !value->is_null()) return std::unexpected(argument_error(command, spec));
+      decoded.flags.emplace(spec.key, value && value->is_boolean() && value->get<bool>());
+    } else if (value && value->is_string()) {
       decoded.values.emplace(spec.key, value->get<std::string>());
     } else if (spec.type == ArgType::optional_text && (!value || value->is_null())) {
       decoded.values.emplace(spec.key, std::nullopt);

@@ -2,7 +2,14 @@
 // the bridge itself. Names and argument keys follow commandTable.ts.
 import { invoke } from './bridge';
 import type { WindowOp } from './commandTable';
-import type { DiagnoseIssue, EnvStatus, Route, RuntimeState } from './types';
+import type {
+  DiagnoseIssue,
+  EnvStatus,
+  HistoryEntry,
+  HistoryFileDiff,
+  Route,
+  RuntimeState,
+} from './types';
 
 export const get_tool_runtime_state = () => invoke<RuntimeState>('get_tool_runtime_state');
 
@@ -38,6 +45,16 @@ export const check_environments = () => invoke<EnvStatus[]>('check_environments'
 // Without a tool id the native side diagnoses every tool.
 export const diagnose = (toolId?: string) =>
   invoke<DiagnoseIssue[]>('diagnose', toolId === undefined ? {} : { toolId });
+
+// Without a tool id the native side lists every tool's entries. Newest first.
+export const list_config_history = (toolId?: string) =>
+  invoke<HistoryEntry[]>('list_config_history', toolId === undefined ? {} : { toolId });
+
+export const config_history_diff = (entryId: string) =>
+  invoke<HistoryFileDiff[]>('config_history_diff', { entryId });
+
+export const restore_config = (entryId: string, force = false) =>
+  invoke<true>('restore_config', { entryId, force });
 
 export const load_saved_keys = (name: string) => invoke<string | null>('load_saved_keys', { name });
 

@@ -43,3 +43,30 @@ export interface DiagnoseIssue {
 }
 
 export type Route = 'relay' | 'official';
+
+/** What a tool's configuration file named: route "" and model "" when nothing was recognised. */
+export interface ProfileSummary {
+  route: '' | Route;
+  model: string;
+}
+
+/** One recorded change of the user's files, as `list_config_history` answers it. */
+export interface HistoryEntry {
+  id: string;
+  time: string;
+  toolId: string;
+  action: string;
+  model: string;
+  route: string;
+  files: string[];
+  before: ProfileSummary;
+  after: ProfileSummary;
+  /** False when the change was cut short: nothing is known of what it wrote. */
+  finished: boolean;
+}
+
+export interface HistoryFileDiff {
+  path: string;
+  /** A unified diff, secret values masked; empty when nothing changed. */
+  diff: string;
+}

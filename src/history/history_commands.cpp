@@ -1,0 +1,64 @@
+#include "history/history_commands.h"
+
+#include "catalogue/probe.h"
+#include "history/history_store.h"
+#include "history/history_summary.h"
+#include "history/restore_config.h"
+#include "history/secret_mask.h"
+#include "history/unified_diff.h"
+
+namespace orvane {
+namespace {
+
+Value summary_json(const ProfileSummary& summary) {
+  return Value{{"route", summary.route}, {"model", summary.model}};
+}
+
+Value entry_json(const HistoryEntry& entry) {
+  Value files = Value::array();
+  for (const HistoryFile& file : entry.files) files.push_back(lossy_utf8(file.path.string()));
+  return Value{{"id", entry.id},
+               {"time", local_time_text(entry.time_us)},
+               {"toolId", entry.action.tool_id},
+               {"action", entry.action.action},
+               {"model", entry.action.model},
+               {"route", entry.action.route},
+               {"files", files},
+               {"before", summary_json(summarise_entry(entry, false))},
+               {"after", summary_json(summarise_entry(entry, true))},
+               {"finished", entry.complete()}};
+}
+
+std::vector<std::string> shown_lines(const std::optional<std::string>& bytes) {
+  return mask_secret_lines(text_lines(lossy_utf8(bytes.value_or(""))));
+}
+
+}  // namespace
+
+CommandResult list_config_history_command(const Args& args) {
+  Value entries = Value::array();
+  for (const HistoryEntry& entry : load_entries(args.optional_text("toolId"))) entries.push_back(entry_json(entry));
+  return entries;
+}
+
+CommandResult config_history_diff_command(const Args& args) {
+  auto entry = load_entry(args.text("entryId"));
+  if (!entry) return std::unexpected(entry.error());
+  Value files = Value::array();
+  for (const HistoryFile& file : entry->files) {
+    const std::string path = lossy_utf8(file.path.string());
+    std::string diff;
+    if (file.after) {  // an unfinished change has nothing known to compare with
+      diff = unified_diff(shown_lines(file.before.bytes), shown_lines(file.after->bytes),
+                          file.before.bytes ? path : "/dev/null", file.after->bytes ? path : "/dev/null");
+    }
+    files.push_back(Value{{"path", path}, {"diff", diff}});
+  }
+  return files;
+}
+
+CommandResult restore_config_command(const Args& args) {
+  return answer_true(restore_config(args.text("entryId"), args.flag("force")));
+}
+
+}  // namespace orvane
