@@ -2,6 +2,7 @@ import { BookOpen, X } from 'lucide-react';
 import { ToolLogo } from '../components/ToolLogo';
 import { useTools } from '../state/ToolsProvider';
 import { ConflictWarning } from './ConflictWarning';
+import { HistorySection } from './HistorySection';
 import { PanelFooter } from './PanelFooter';
 import { ProfileFields } from './ProfileFields';
 import { useConflicts } from './useConflicts';
@@ -81,6 +82,7 @@ export function ToolDetailPanel() {
           ) : (
             !noConfig && <ProfileFields />
           )}
+          {!noConfig && <HistorySection toolId={definition.id} />}
         </div>
         <PanelFooter status={status ?? undefined} definition={definition} />
       </div>
