@@ -73,8 +73,8 @@ std::expected<fs::path, std::string> group_dir(const std::string& tool_id, bool 
   return dir;
 }
 
-// A new file holding `bytes`, readable by the owner only; flushed to disk when `durable`.
-WriteResult write_new_file(const fs::path& path, std::string_view bytes, bool durable) {
+// A new file holding `bytes`, readable by the owner only.
+WriteResult write_new_file(const fs::path& path, std::string_view bytes) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return record_failure(platform::os_error_text(errno));
   int error_number = 0;
@@ -87,7 +87,6 @@ WriteResult write_new_file(const fs::path& path, std::string_view bytes, bool du
     else
       bytes.remove_prefix(static_cast<std::size_t>(n));
   }
-  if (error_number == 0 && durable && ::fsync(fd) != 0) error_number = errno;
   if (::close(fd) != 0 && error_number == 0) error_number = errno;
   if (error_number == 0) return {};
   ::unlink(path.c_str());
@@ -103,14 +102,14 @@ std::optional<std::string> bytes_from(const Json& value) {
   return base64_decode(value.get<std::string>());
 }
 
-WriteResult write_json(const fs::path& path, const Json& document, bool durable) {
+WriteResult write_json(const fs::path& path, const Json& document) {
   std::string text;
   try {
     text = document.dump();
   } catch (const std::exception&) {
     return record_failure("路径不是有效的 UTF-8 文本");
   }
-  return write_new_file(path, text, durable);
+  return write_new_file(path, text);
 }
 
 std::optional<HistoryEntry> read_entry(const fs::path& dir, std::string_view id) {
@@ -243,7 +242,7 @@ WriteResult save_record(const HistoryEntry& entry) {
   Json record = {{"id", entry.id},         {"time", entry.time_us},          {"toolId", entry.action.tool_id},
                  {"action", entry.action.action}, {"model", entry.action.model}, {"route", entry.action.route},
                  {"files", files}};
-  return write_json(*dir / (entry.id + std::string(kRecordSuffix)), record, true);
+  return write_json(*dir / (entry.id + std::string(kRecordSuffix)), record);
 }
 
 WriteResult save_after(const HistoryEntry& entry) {
@@ -254,7 +253,7 @@ WriteResult save_after(const HistoryEntry& entry) {
     const FileSnapshot after = f.after.value_or(FileSnapshot{});
     files.push_back({{"after", bytes_json(after.bytes)}, {"mode", after.mode}, {"hash", f.after_hash}});
   }
-  return write_json(*dir / (entry.id + std::string(kAfterSuffix)), Json{{"files", files}}, false);
+  return write_json(*dir / (entry.id + std::string(kAfterSuffix)), Json{{"files", files}});
 }
 
 void remove_entry(const HistoryEntry& entry) {

@@ -1,6 +1,10 @@
 // The history entries on disk: one folder per tool under Orvane's data folder (0700), two files per
-// entry (0600): "<id>.json", written and flushed before the change, and "<id>.after.json", written once
-// the change has ended. An entry without its after file is one whose change never finished.
+// entry (0600): "<id>.json", written before the change, and "<id>.after.json", written once the change
+// has ended. An entry without its after file is one whose change never finished.
+//
+// Entries are not flushed to disk with fsync: that alone would make an apply of one file about 1.6 times
+// slower. A process that dies keeps what it wrote; a power cut moments after an apply may lose the entry,
+// never the user's file, which the writers flush themselves.
 #pragma once
 
 #include <cstdint>
@@ -46,10 +50,10 @@ std::string snapshot_hash(const FileSnapshot& snapshot);
 
 // A new entry for `action` stamped now, with each file's before state read from disk.
 std::expected<HistoryEntry, std::string> begin_entry(const HistoryAction& action, const std::vector<fs::path>& files);
-// Writes the entry's record and flushes it to disk; "记录历史失败: ..." on any failure.
+// Writes the entry's record; "记录历史失败: ..." on any failure.
 WriteResult save_record(const HistoryEntry& entry);
-// Writes the after states of a finished entry (not flushed: an entry whose after file is lost counts as
-// unfinished, which restore handles safely).
+// Writes the after states of a finished entry (an entry whose after file is lost counts as unfinished,
+// which restore handles safely).
 WriteResult save_after(const HistoryEntry& entry);
 // Removes the entry's files; failures are ignored.
 void remove_entry(const HistoryEntry& entry);

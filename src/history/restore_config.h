@@ -13,8 +13,8 @@ inline constexpr std::string_view kChangedSinceText = "这些文件在那次操�
 
 // Puts back the bytes and mode each file had before the entry's change (each file replaced atomically;
 // a file that was absent is removed), after recording the current state as a new entry "恢复到 <time>".
-// Without `force`, a file that no longer holds what that change wrote stops the restore before anything
-// is changed. "找不到该历史记录" for an unknown id.
+// Without `force`, a file that no longer holds what Orvane last wrote there (someone edited it since)
+// stops the restore before anything is changed. "找不到该历史记录" for an unknown id.
 WriteResult restore_config(std::string_view entry_id, bool force);
 
 }  // namespace orvane
