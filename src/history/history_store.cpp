@@ -179,7 +179,8 @@ std::vector<fs::path> group_dirs(const std::optional<std::string>& tool_id) {
 }  // namespace
 
 std::expected<FileSnapshot, std::string> read_snapshot(const fs::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so a FIFO in a file's place cannot make the read wait; regular files ignore it.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return FileSnapshot{};
     return std::unexpected("读取失败: " + platform::os_error_text(errno));

@@ -36,8 +36,13 @@ std::vector<std::string> changed_since(const HistoryEntry& entry) {
 
 WriteResult put_back(const HistoryFile& file) {
   if (!file.before.bytes) {
-    // A folder in the file's place is not a file this change made; it stays.
-    if (::unlink(file.path.c_str()) != 0 && errno != ENOENT && errno != EISDIR)
+    // The writers replace a symlink's target, so the target goes and the link stays, as it was. Only a
+    // regular file is removed: anything else in its place is not a file a change made.
+    std::error_code ec;
+    fs::path target = fs::weakly_canonical(file.path, ec);
+    struct stat st;
+    if (ec || ::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    if (::unlink(target.c_str()) != 0 && errno != ENOENT)
       return std::unexpected("删除失败: " + platform::os_error_text(errno));
     return {};
   }

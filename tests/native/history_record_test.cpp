@@ -32,7 +32,9 @@ TEST(ConfigHistory, AnEntryKeepsBytesAndModesBeforeAndWhatWasWritten) {
   home.write(".tool/a.env", "a=1\n");
   fs::permissions(kept, fs::perms(0640));
   home.write(".tool/c.txt", "old");
-  ASSERT_TRUE(with_config_history({"codex", "接入澄岚中转", "gpt-5.5", "relay"}, {kept, created, removed}, [&] {
+  const fs::path fifo = home / ".tool/pipe";  // not a file: counts as absent, and reading it never waits
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_TRUE(with_config_history({"codex", "接入澄岚中转", "gpt-5.5", "relay"}, {kept, created, removed, fifo}, [&] {
     fs::remove(removed);
     return write_both(kept, created);
   }));
@@ -44,13 +46,14 @@ TEST(ConfigHistory, AnEntryKeepsBytesAndModesBeforeAndWhatWasWritten) {
   EXPECT_EQ(entry.action.model, "gpt-5.5");
   EXPECT_EQ(entry.action.route, "relay");
   ASSERT_TRUE(entry.complete());
-  ASSERT_EQ(entry.files.size(), 3u);
+  ASSERT_EQ(entry.files.size(), 4u);
   EXPECT_EQ(entry.files[0].before, (FileSnapshot{"a=1\n", 0640}));
   EXPECT_EQ(entry.files[0].after_hash, sha256_hex("a=2\n"));
   EXPECT_EQ(entry.files[1].before, FileSnapshot{});
   EXPECT_EQ(entry.files[1].after_hash, sha256_hex("{\"new\":true}"));
   EXPECT_EQ(entry.files[2].before.bytes, "old");
   EXPECT_EQ(entry.files[2].after_hash, "absent");
+  EXPECT_EQ(entry.files[3].before, FileSnapshot{});
   EXPECT_EQ(load_entry(entry.id)->files[1].after, (FileSnapshot{"{\"new\":true}", 0600}));
 
   // Only the owner may enter the folders or read the entries: they hold the files' keys.

@@ -169,6 +169,18 @@ TEST(RestoreConfig, ModesComeBackEvenWhenTheFileHasToBeCreatedAgain) {
   }
 }
 
+TEST(RestoreConfig, AFileKeptBehindASymlinkGoesAndTheLinkStays) {
+  ProfileHome home;
+  fs::create_directories(home / ".nanobot");
+  fs::create_directories(home / "dotfiles");
+  fs::create_symlink(home / "dotfiles/nanobot.json", home / ".nanobot/config.json");  // not yet written
+  ASSERT_EQ(home.apply("nanobot", "sk-1", "m"), "ok");
+  ASSERT_TRUE(fs::exists(home / "dotfiles/nanobot.json"));
+  ASSERT_TRUE(restore_config(oldest_entry("nanobot"), false).has_value());
+  EXPECT_FALSE(fs::exists(home / "dotfiles/nanobot.json"));
+  EXPECT_TRUE(fs::is_symlink(home / ".nanobot/config.json"));
+}
+
 TEST(RestoreConfig, UnknownEntriesAreRefused) {
   ProfileHome home;
   for (const char* id : {"1765900000000000-abcd", "", "../../etc/passwd"})
