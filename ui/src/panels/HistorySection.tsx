@@ -42,7 +42,7 @@ function DiffView({ files }: { files: HistoryFileDiff[] }) {
 type Confirm = { kind: 'restore'; files: string[] } | { kind: 'conflict'; files: string[] };
 
 /** One entry: its line in the list, and when open its diff and the restore with its confirmation. */
-function EntryRow({ entry, onRestored }: { entry: HistoryEntry; onRestored: () => Promise<void> }) {
+function EntryRow({ entry }: { entry: HistoryEntry }) {
   const { showToast, refresh } = useTools();
   const [open, setOpen] = useState(false);
   const [files, setFiles] = useState<HistoryFileDiff[] | null>(null);
@@ -66,7 +66,7 @@ function EntryRow({ entry, onRestored }: { entry: HistoryEntry; onRestored: () =
       await restore_config(entry.id, force);
       setConfirm(null);
       showToast({ kind: 'ok', msg: `已恢复到 ${entry.time} 之前的版本` });
-      await Promise.all([refresh(), onRestored()]);
+      await refresh(); // the section reads the list again with the new status
     } catch (error) {
       const text = errorText(error);
       const changed = changedPaths(text);
@@ -166,28 +166,35 @@ function EntryRow({ entry, onRestored }: { entry: HistoryEntry; onRestored: () =
 
 /**
  * "历史记录" of the tool panel: every recorded change of the tool's files, newest first. The list is
- * read when the section is opened, and again after a restore or when another tool is shown.
+ * read when the section opens, and again whenever the tools' status is refreshed (after an apply or a
+ * restore) or another tool is shown; an answer for a tool no longer shown is dropped.
  */
 export function HistorySection({ toolId }: { toolId: string }) {
+  const { tools } = useTools();
   const [open, setOpen] = useState(false);
   const [entries, setEntries] = useState<HistoryEntry[] | null>(null);
   const [failure, setFailure] = useState('');
 
-  const load = async () => {
-    try {
-      setEntries(await list_config_history(toolId));
-      setFailure('');
-    } catch (error) {
-      setFailure(errorText(error));
-    }
-  };
-
   useEffect(() => {
     setEntries(null);
     setFailure('');
-    if (open) void load();
-    // Read afresh whenever the section opens or shows another tool.
-  }, [toolId, open]);
+  }, [toolId]);
+
+  useEffect(() => {
+    if (!open) return;
+    let current = true;
+    list_config_history(toolId).then(
+      (list) => {
+        if (!current) return;
+        setEntries(list);
+        setFailure('');
+      },
+      (error: unknown) => current && setFailure(errorText(error)),
+    );
+    return () => {
+      current = false;
+    };
+  }, [toolId, open, tools]);
 
   return (
     <div data-testid="history-section">
@@ -212,7 +219,7 @@ export function HistorySection({ toolId }: { toolId: string }) {
           ) : (
             <ul className="space-y-1.5">
               {entries.map((entry) => (
-                <EntryRow key={entry.id} entry={entry} onRestored={load} />
+                <EntryRow key={entry.id} entry={entry} />
               ))}
             </ul>
           )}
