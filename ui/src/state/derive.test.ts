@@ -68,6 +68,21 @@ describe('route and key', () => {
     expect([s.route, s.apiKey]).toEqual([route, key]);
   });
 
+  // Until a route is picked, the panel opens on the route the scan found the tool's file on.
+  test.each([
+    ['codex', '已接入官方', undefined, 'official'],
+    ['codex', '已接入官方', 'relay', 'relay'],
+    ['codex', '已接入澄岚中转', undefined, 'relay'],
+    ['codex', '已安装，未启用', undefined, 'relay'],
+    ['claude', '已接入官方', undefined, 'official'],
+    ['opencode', '已接入官方', undefined, 'relay'], // no official record
+  ] as const)('%s scanned "%s", picked %s: opens on %s', (id, statusText, picked, route) => {
+    const s = deriveSelection(
+      inputs(id, { status: { ...status(id, ''), configured: true, statusText }, routes: picked ? { [id]: picked } : {} }),
+    );
+    expect(s.route).toBe(route);
+  });
+
   test('keys are per tool', () => {
     expect(deriveSelection(inputs('gemini', { relayKeys: { codex: 'sk' } })).apiKey).toBe('');
   });
@@ -114,6 +129,14 @@ describe('selected model', () => {
   ] as const)('%s', (_, over, route, current, expected) => {
     const s = deriveSelection(inputs('codex', { ...over, routes: { codex: route }, status: status('codex', current) }));
     expect(s.selectedModel).toBe(expected);
+  });
+
+  test.each([
+    ['an official file names an official model', '已接入官方', 'gpt-5.3-codex', 'gpt-5.3-codex'],
+    ['an official file naming another model', '已接入官方', 'o3', 'gpt-5.5'],
+  ])('official route: %s', (_, statusText, current, expected) => {
+    const s = deriveSelection(inputs('codex', { status: { ...status('codex', current), configured: true, statusText } }));
+    expect([s.route, s.selectedModel]).toEqual(['official', expected]);
   });
 
   test('a tool without choices falls back to its default model (empty for editors)', () => {

@@ -44,11 +44,21 @@ export function modelGroupOf(toolId: string): PricingGroup {
 
 export const chosenModelKey = (toolId: string, route: Route) => `${toolId}|${route}`;
 
+// The status text of a tool whose configuration the scan found on the vendor's endpoint.
+export const OFFICIAL_STATUS_TEXT = '已接入官方';
+
+// The route the tool's configuration file is connected to, as the last scan saw it.
+export const scannedRoute = (status: ToolStatus | null): Route =>
+  status?.statusText === OFFICIAL_STATUS_TEXT ? 'official' : 'relay';
+
 export function deriveSelection(i: SelectionInputs): Selection {
   const d = i.definition;
   const officialAvailable = d?.official !== undefined;
+  // Until the user picks a route, the panel shows the one the tool is connected to, so that
+  // launching an official setup never moves it to the relay unasked.
+  const scanned = scannedRoute(i.status);
   const route: Route =
-    i.selectedTool !== null && officialAvailable ? (i.routes[i.selectedTool] ?? 'relay') : 'relay';
+    i.selectedTool !== null && officialAvailable ? (i.routes[i.selectedTool] ?? scanned) : 'relay';
 
   const keys = route === 'official' ? i.officialKeys : i.relayKeys;
   const apiKey = i.selectedTool === null ? '' : (keys[i.selectedTool] ?? '');
@@ -64,9 +74,11 @@ export function deriveSelection(i: SelectionInputs): Selection {
   let selectedModel = '';
   if (i.selectedTool !== null && d) {
     const chosen = i.chosenModels[chosenModelKey(i.selectedTool, route)];
-    const current = i.status?.currentModel;
+    const current = i.status?.currentModel ?? '';
+    // On the official route only a file connected to it names an official model.
+    const known = route === 'relay' ? d.modelChoices : scanned === 'official' ? (d.official?.models ?? []) : [];
     if (chosen !== undefined) selectedModel = chosen;
-    else if (route === 'relay' && current !== undefined && d.modelChoices.includes(current)) selectedModel = current;
+    else if (known.includes(current)) selectedModel = current;
     else selectedModel = activeModelChoices[0] ?? d.defaultModel;
   }
 
