@@ -1,9 +1,9 @@
 import { describe, expect, test, vi } from 'vitest';
 import { readErrorMessage, requestStyleOf, testRelayConnection } from './relayTest';
 
-function mockFetch(response: Response | Error) {
+function mockFetch(response: Response | Error | string) {
   return vi.spyOn(globalThis, 'fetch').mockImplementation(async () => {
-    if (response instanceof Error) throw response;
+    if (!(response instanceof Response)) throw response;
     return response;
   });
 }
@@ -86,11 +86,12 @@ describe('failures', () => {
     await expect(readErrorMessage(response)).resolves.toBe(message);
   });
 
-  test('a request without an answer gives the error text and does not throw', async () => {
-    mockFetch(new TypeError('Load failed'));
-    await expect(testRelayConnection('https://r.example/v1', 'k', 'm')).resolves.toEqual({
-      ok: false,
-      message: 'TypeError: Load failed',
-    });
+  test.each([
+    [new TypeError('Failed to fetch'), '无法连接中转服务器：Failed to fetch'],
+    [new TypeError('Load failed'), '无法连接中转服务器：Load failed'],
+    ['refused', '无法连接中转服务器：refused'],
+  ])('a request without an answer (%s) reads in Chinese and does not throw', async (error, message) => {
+    mockFetch(error);
+    await expect(testRelayConnection('https://r.example/v1', 'k', 'm')).resolves.toEqual({ ok: false, message });
   });
 });

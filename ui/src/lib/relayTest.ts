@@ -69,6 +69,7 @@ export async function testRelayConnection(
     if (response.ok) return { ok: true };
     return { ok: false, message: await readErrorMessage(response) };
   } catch (e) {
-    return { ok: false, message: String(e) };
+    // No answer at all: the web view's own reason, after a sentence the user can read.
+    return { ok: false, message: '无法连接中转服务器：' + (e instanceof Error ? e.message : String(e)) };
   }
 }
