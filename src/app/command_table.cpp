@@ -1,6 +1,7 @@
 #include "app/command_table.h"
 
 #include "actions/action_commands.h"
+#include "app/app_settings_command.h"
 #include "app/saved_keys_commands.h"
 #include "catalogue/catalogue_commands.h"
 #include "diagnosis/diagnosis_commands.h"
@@ -14,6 +15,7 @@ namespace orvane {
 // Each area adds its rows here; the handlers live beside the code they drive.
 const std::vector<Command>& command_table() {
   static const std::vector<Command> table = {
+      {"get_app_settings", {}, Runs::now, get_app_settings_command},
       {"get_tool_runtime_state", {}, Runs::pool, get_tool_runtime_state, "扫描失败: "},
       {"is_tool_installed", {{"toolId", ArgType::text}}, Runs::pool, is_tool_installed, "检测失败: "},
       {"apply_tool_profile",

@@ -4,8 +4,8 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { card, expectToast, useRunningApp } from './support/app';
-import { relayWebsiteUrl } from '../../ui/src/data/settings';
-import { GOOD_KEY, REJECTED_MESSAGE, RELAY_PORT, startRelayStub, type RelayStub } from './support/relayStub';
+import { buildSettings } from './support/buildSettings';
+import { GOOD_KEY, REJECTED_MESSAGE, startRelayStub, type RelayStub } from './support/relayStub';
 
 describe('Codex CLI panel', () => {
   const app = useRunningApp();
@@ -71,7 +71,7 @@ describe('Codex CLI panel', () => {
   it('the link under the key opens the relay website with the system opener', async () => {
     const { machine } = app();
     await panel().getByRole('button', { name: '还没有密钥？点此前往澄岚官网获取' }).click();
-    await expect.poll(() => machine.openedUrls()).toEqual([relayWebsiteUrl]);
+    await expect.poll(() => machine.openedUrls()).toEqual([buildSettings().relayWebsite]);
   });
 
   it('"仅修改配置" writes the Codex files and the card turns "已接入澄岚中转"', async () => {
@@ -86,7 +86,7 @@ describe('Codex CLI panel', () => {
     const config = readFileSync(join(machine.home, '.codex', 'config.toml'), 'utf8');
     expect(config).toMatch(/^model = "gpt-5\.4"$/m);
     expect(config).toMatch(/^model_provider = "ov"$/m);
-    expect(config).toContain(`http://127.0.0.1:${RELAY_PORT}/v1`);
+    expect(config).toContain(buildSettings().relayBaseUrl);
 
     await expect
       .poll(() => card(page, 'codex').getByTestId('card-status').textContent())

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <stdexcept>
 
 #include "app/command_table.h"
 #include "app/dispatch.h"
+#include "catalogue/catalogue.h"
+#include "support/fixtures.h"
 
 namespace orvane {
 namespace {
@@ -89,6 +92,52 @@ TEST(CommandTable, NamesAreUniqueAndPoolRowsSayHowWorkersFail) {
       EXPECT_TRUE(table[i].worker_failure_prefix.empty()) << table[i].name;
     }
   }
+}
+
+// A value of this build's CMake cache, as configured (cmake/settings.cmake and -D options).
+std::string cmake_cache_value(const std::string& name) {
+  auto cache = test::read_file(std::string(ORVANE_BINARY_DIR) + "/CMakeCache.txt");
+  if (!cache) return "(no CMakeCache.txt)";
+  std::istringstream lines(*cache);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with(name + ":")) return line.substr(line.find('=') + 1);
+  }
+  return "(" + name + " is not in the cache)";
+}
+
+TEST(GetAppSettings, AnswersTheConfiguredVersionAndEndpoints) {
+  const Command* command = find_command("get_app_settings");
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(command->runs, Runs::now);
+  auto answer = run_command(*command, {});
+  ASSERT_TRUE(answer) << answer.error();
+
+  std::vector<std::string> members;
+  for (const auto& [key, value] : answer->items()) members.push_back(key);
+  EXPECT_EQ(members, (std::vector<std::string>{"version", "relayBaseUrl", "relayWebsite", "pricingUrl", "officialBaseUrls"}));
+
+  const std::pair<const char*, const char*> configured[] = {
+      {"version", "CMAKE_PROJECT_VERSION"},
+      {"relayBaseUrl", "ORVANE_RELAY_BASE_URL"},
+      {"relayWebsite", "ORVANE_RELAY_WEBSITE"},
+      {"pricingUrl", "ORVANE_RELAY_PRICING_URL"},
+  };
+  for (const auto& [member, cache_name] : configured) {
+    EXPECT_EQ((*answer)[member], cmake_cache_value(cache_name)) << member;
+  }
+}
+
+// The page shows on the official route exactly the base URL that the profile writer writes.
+TEST(GetAppSettings, OfficialBaseUrlsAreTheWritersOnes) {
+  auto answer = run_command(*find_command("get_app_settings"), {});
+  ASSERT_TRUE(answer);
+  const Value& official = (*answer)["officialBaseUrls"];
+  const std::pair<const char*, const char*> cases[] = {
+      {"claude", "anthropic"}, {"codex", "openai"}, {"codexdesktop", "openai"},
+      {"gemini", "gemini"},    {"qwencode", "dashscope"},
+  };
+  for (const auto& [tool, api] : cases) EXPECT_EQ(official[api], official_base_url(tool).value_or("none")) << tool;
+  EXPECT_EQ(official.size(), 4u);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@ import { chromium, type BrowserContext, type Page } from 'playwright-core';
 import type { FakeMachine } from './machine';
 
 export const repoRoot = resolve(fileURLToPath(new URL('.', import.meta.url)), '..', '..', '..');
-export const harnessPath = join(repoRoot, 'build', 'orvane-dev-harness');
+// The build whose core the tests run; ORVANE_E2E_BUILD names another one (relative to the repository).
+export const buildDir = resolve(repoRoot, process.env.ORVANE_E2E_BUILD ?? 'build');
+export const harnessPath = join(buildDir, 'orvane-dev-harness');
 export const distDir = join(repoRoot, 'ui', 'dist');
 export const artifactsDir = join(repoRoot, 'test-artifacts');
 const chromiumPath = '/usr/bin/chromium';

@@ -1,8 +1,9 @@
 // A loopback stand-in for the relay's chat endpoints, on the port the test build points the
 // relay base URL at. It accepts the key "sk-e2e-good" and answers 401 with a JSON error otherwise.
 import { createServer, type IncomingMessage, type Server } from 'node:http';
+import { buildSettings } from './buildSettings';
 
-export const RELAY_PORT = 43117;
+export const RELAY_PORT = Number(new URL(buildSettings().relayBaseUrl).port);
 export const GOOD_KEY = 'sk-e2e-good';
 export const REJECTED_MESSAGE = '令牌无效或已过期';
 

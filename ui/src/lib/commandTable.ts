@@ -3,6 +3,7 @@
 // table (src/app/command_table.cpp); a native test compares the two, so keep
 // it a plain literal.
 export const COMMANDS = {
+  get_app_settings: { args: [], runs: 'now' },
   apply_tool_profile: { args: ['toolId', 'key', 'model', 'route'], runs: 'now' },
   run_tool_install_action: { args: ['toolId'], runs: 'now' },
   uninstall_tool: { args: ['toolId'], runs: 'now' },

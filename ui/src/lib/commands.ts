@@ -3,6 +3,7 @@
 import { invoke } from './bridge';
 import type { WindowOp } from './commandTable';
 import type {
+  AppSettings,
   DiagnoseIssue,
   EnvStatus,
   HistoryEntry,
@@ -10,6 +11,8 @@ import type {
   Route,
   RuntimeState,
 } from './types';
+
+export const get_app_settings = () => invoke<AppSettings>('get_app_settings');
 
 export const get_tool_runtime_state = () => invoke<RuntimeState>('get_tool_runtime_state');
 

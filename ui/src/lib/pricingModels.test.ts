@@ -1,5 +1,4 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import { pricingUrl } from '../data/settings';
 import {
   groupPricingModels,
   loadPricingModels,
@@ -86,6 +85,7 @@ describe('grouping', () => {
 });
 
 describe('loadPricingModels', () => {
+  const pricingUrl = 'https://relay.test/api/pricing';
   const NOW = Date.UTC(2026, 0, 1, 12, 0, 0);
   const cached: PricingModelGroups = { ...empty, gpt: ['gpt-cached'] };
 
@@ -102,7 +102,7 @@ describe('loadPricingModels', () => {
 
   test('fetches the pricing list with a plain GET and caches the groups with the time', async () => {
     const spy = answer(pricing({ 'gpt-5.5': ['default'] }));
-    const groups = await loadPricingModels();
+    const groups = await loadPricingModels(pricingUrl);
     expect(groups?.gpt).toEqual(['gpt-5.5']);
     expect(spy).toHaveBeenCalledWith(pricingUrl);
     expect(JSON.parse(localStorage.getItem(MODEL_CACHE_KEY) ?? '')).toEqual({ timestamp: NOW, models: groups });
@@ -116,7 +116,7 @@ describe('loadPricingModels', () => {
   ])('a cache %d ms old: fetched again = %s', async (age, fetched) => {
     localStorage.setItem(MODEL_CACHE_KEY, JSON.stringify({ timestamp: NOW - age, models: cached }));
     const spy = answer(pricing({ 'gpt-fresh': ['default'] }));
-    const groups = await loadPricingModels();
+    const groups = await loadPricingModels(pricingUrl);
     expect(spy).toHaveBeenCalledTimes(fetched ? 1 : 0);
     expect(groups?.gpt).toEqual(fetched ? ['gpt-fresh'] : ['gpt-cached']);
   });
@@ -126,7 +126,7 @@ describe('loadPricingModels', () => {
     async (entry) => {
       localStorage.setItem(MODEL_CACHE_KEY, entry);
       const spy = answer(pricing({ 'gpt-5.5': ['default'] }));
-      await expect(loadPricingModels()).resolves.toMatchObject({ gpt: ['gpt-5.5'] });
+      await expect(loadPricingModels(pricingUrl)).resolves.toMatchObject({ gpt: ['gpt-5.5'] });
       expect(spy).toHaveBeenCalledTimes(1);
     },
   );
@@ -138,7 +138,7 @@ describe('loadPricingModels', () => {
     ['a network failure', () => vi.spyOn(globalThis, 'fetch').mockRejectedValue(new TypeError('Failed to fetch'))],
   ])('%s gives null and writes no cache', async (_, arrange) => {
     arrange();
-    await expect(loadPricingModels()).resolves.toBeNull();
+    await expect(loadPricingModels(pricingUrl)).resolves.toBeNull();
     expect(localStorage.getItem(MODEL_CACHE_KEY)).toBeNull();
   });
 
@@ -147,6 +147,6 @@ describe('loadPricingModels', () => {
     vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
       throw new DOMException('quota', 'QuotaExceededError');
     });
-    await expect(loadPricingModels()).resolves.toMatchObject({ gpt: ['gpt-5.5'] });
+    await expect(loadPricingModels(pricingUrl)).resolves.toMatchObject({ gpt: ['gpt-5.5'] });
   });
 });

@@ -1,7 +1,6 @@
 // The relay's live model lists, read from its pricing endpoint and cached in
 // page storage for 15 minutes. Any failure gives null and the static lists
 // stay in use.
-import { pricingUrl } from '../data/settings';
 
 export type PricingGroup = 'claude' | 'gpt' | 'gemini' | 'qwen' | 'mix';
 export type PricingModelGroups = Record<PricingGroup, string[]>;
@@ -77,7 +76,8 @@ function writeCache(models: PricingModelGroups, now: number): void {
   }
 }
 
-export async function loadPricingModels(): Promise<PricingModelGroups | null> {
+// `pricingUrl` is the relay's pricing endpoint, a build setting of the core (get_app_settings).
+export async function loadPricingModels(pricingUrl: string): Promise<PricingModelGroups | null> {
   const cached = readCache(Date.now());
   if (cached) return cached;
   try {

@@ -70,3 +70,16 @@ export interface HistoryFileDiff {
   /** A unified diff, secret values masked; empty when nothing changed. */
   diff: string;
 }
+
+// The vendors' APIs whose base URL the official route writes.
+export type OfficialApi = 'anthropic' | 'openai' | 'gemini' | 'dashscope';
+
+// The build-time settings of the core (get_app_settings): the program's version and every
+// endpoint the page shows, opens or asks. The page keeps no copy of them.
+export interface AppSettings {
+  version: string;
+  relayBaseUrl: string;
+  relayWebsite: string;
+  pricingUrl: string;
+  officialBaseUrls: Record<OfficialApi, string>;
+}

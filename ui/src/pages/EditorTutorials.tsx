@@ -30,7 +30,7 @@ function TutorialStep({ index, text }: { index: number; text: string }) {
 }
 
 export function EditorTutorials() {
-  const { tutorialTarget, setTutorialTarget } = useTools();
+  const { tutorialTarget, setTutorialTarget, relayBaseUrl } = useTools();
   const [openId, setOpenId] = useState<string | null>(null);
   const rows = useRef(new Map<string, HTMLDivElement>());
 
@@ -59,6 +59,7 @@ export function EditorTutorials() {
       <div className="divide-y divide-cyber-border/60 rounded-[14px] border border-cyber-border bg-cyber-surface shadow-cyber-card">
         {tutorialDefinitions.map((definition) => {
           const open = openId === definition.id;
+          const tutorial = definition.tutorial(relayBaseUrl);
           return (
             <div
               key={definition.id}
@@ -90,13 +91,13 @@ export function EditorTutorials() {
               {open && (
                 <div className="space-y-3 px-4 pb-4">
                   <ol className="space-y-2.5">
-                    {definition.tutorial.steps.map((step, index) => (
+                    {tutorial.steps.map((step, index) => (
                       <TutorialStep key={index} index={index} text={step} />
                     ))}
                   </ol>
-                  {definition.tutorial.note && (
+                  {tutorial.note && (
                     <div className="rounded-[10px] border border-cyber-accent/30 bg-cyber-accent/5 px-3 py-2 text-[12px] text-cyber-text">
-                      {definition.tutorial.note}
+                      {tutorial.note}
                     </div>
                   )}
                 </div>

@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
 import { CircleHelp, Lightbulb, Rocket } from 'lucide-react';
-import { relayWebsiteUrl } from '../data/settings';
+import { useTools } from '../state/ToolsProvider';
 import { EditorTutorials, tutorialDefinitions } from './EditorTutorials';
 import { domainOf, guideCategories, guideFaq, guideRoutes, guideSteps } from './guideContent';
 
@@ -18,6 +18,8 @@ export function GuideSection({ label, children }: { label: string; children: Rea
 }
 
 export function GuidePage() {
+  const { appSettings } = useTools();
+  const relayDomain = appSettings ? domainOf(appSettings.relayWebsite) : '澄岚官网';
   return (
     <div className="space-y-6 pb-4">
       <div className="flex items-center gap-4 rounded-2xl border border-cyber-accent/25 bg-cyber-accent/5 p-5">
@@ -36,7 +38,7 @@ export function GuidePage() {
 
       <GuideSection label="详细步骤">
         <div className="grid grid-cols-1 gap-3 sm:grid-cols-2">
-          {guideSteps(domainOf(relayWebsiteUrl)).map((step, index) => (
+          {guideSteps(relayDomain).map((step, index) => (
             <div key={step.title} className={`flex gap-3.5 p-4 ${card}`}>
               <div className="flex shrink-0 flex-col items-center gap-1.5">
                 <div className="flex h-9 w-9 items-center justify-center rounded-xl bg-cyber-accent/10">

@@ -1,5 +1,4 @@
 import { ExternalLink, Lock, Zap } from 'lucide-react';
-import { relayWebsiteUrl } from '../data/settings';
 import { Spinner } from '../components/Spinner';
 import { useTools } from '../state/ToolsProvider';
 
@@ -38,7 +37,8 @@ function RouteSwitch() {
 }
 
 function KeyField() {
-  const { route, apiKey, setApiKey, openWebsite } = useTools();
+  const { route, apiKey, setApiKey, openWebsite, appSettings } = useTools();
+  const website = appSettings?.relayWebsite;
   return (
     <div>
       <label className={label} htmlFor="tool-api-key">
@@ -54,11 +54,11 @@ function KeyField() {
         autoComplete="off"
         className={input}
       />
-      {route === 'relay' && (
+      {route === 'relay' && website && (
         <button
           type="button"
           title="打开澄岚官网注册并创建密钥"
-          onClick={() => void openWebsite(relayWebsiteUrl)}
+          onClick={() => void openWebsite(website)}
           className="mt-1.5 flex items-center gap-1 text-[12px] text-cyber-accent hover:underline"
         >
           <ExternalLink size={12} />
@@ -163,8 +163,9 @@ function OfficialModelList() {
 
 /** Route, key and model of a tool whose configuration the program writes. */
 export function ProfileFields() {
-  const { route, officialAvailable, selectedDefinition } = useTools();
+  const { route, officialAvailable, selectedDefinition, appSettings } = useTools();
   const official = route === 'official' ? selectedDefinition?.official : undefined;
+  const officialBaseUrl = official && appSettings ? appSettings.officialBaseUrls[official.api] : '';
   return (
     <>
       {officialAvailable && <RouteSwitch />}
@@ -174,7 +175,7 @@ export function ProfileFields() {
           data-testid="official-base-url"
         >
           <Lock size={13} className="shrink-0 text-cyber-accent" />
-          <span className="truncate font-mono text-[12px] text-cyber-text-secondary">{official.baseUrl}</span>
+          <span className="truncate font-mono text-[12px] text-cyber-text-secondary">{officialBaseUrl}</span>
         </div>
       )}
       <KeyField />

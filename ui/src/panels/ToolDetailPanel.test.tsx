@@ -5,6 +5,7 @@ import { ToolsProvider, useTools } from '../state/ToolsProvider';
 import { ToolDetailPanel } from './ToolDetailPanel';
 
 const commands = vi.hoisted(() => ({
+  get_app_settings: vi.fn(async () => (await import('../test/fakeNative')).appSettings()),
   get_tool_runtime_state: vi.fn<() => Promise<RuntimeState>>(),
   load_saved_keys: vi.fn(async () => null),
   save_saved_keys: vi.fn(async () => true as const),

@@ -12,6 +12,7 @@ export function ToolDetailPanel() {
     selectedTool,
     selectedToolStatus: status,
     selectedDefinition: definition,
+    relayBaseUrl,
     closeTool,
     openTutorial,
   } = useTools();
@@ -21,6 +22,7 @@ export function ToolDetailPanel() {
   if (!shownTool || !definition) return null;
 
   const noConfig = definition.noModelConfig === true;
+  const tutorial = noConfig ? definition.tutorial?.(relayBaseUrl) : undefined;
   const subtitle = noConfig
     ? definition.desc
     : `版本 ${status?.version || '-'} · ${status?.configPath || '-'}`;
@@ -64,11 +66,11 @@ export function ToolDetailPanel() {
         </div>
         <div className="pulse-scroll min-h-0 flex-1 space-y-[18px] p-5">
           <ConflictWarning names={conflicts} clearing={clearing} onClear={() => void clear()} />
-          {noConfig && definition.tutorial ? (
+          {tutorial ? (
             <>
               <div className="rounded-xl border border-cyber-border bg-cyber-elevated/50 p-4">
                 <div className="text-[13.5px] font-bold text-cyber-text">这是编辑器，接入中转分几步</div>
-                <p className="mt-1.5 text-[12.5px] text-cyber-text-secondary">{definition.tutorial.note}</p>
+                <p className="mt-1.5 text-[12.5px] text-cyber-text-secondary">{tutorial.note}</p>
               </div>
               <button
                 type="button"
@@ -76,7 +78,7 @@ export function ToolDetailPanel() {
                 className="flex h-11 w-full items-center justify-center gap-2 rounded-lg bg-cyber-accent text-[14px] font-semibold text-white hover:bg-cyber-accent-secondary"
               >
                 <BookOpen size={16} />
-                {`查看完整配置教程（共 ${definition.tutorial.steps.length} 步）`}
+                {`查看完整配置教程（共 ${tutorial.steps.length} 步）`}
               </button>
             </>
           ) : (

@@ -3,6 +3,13 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { App } from '../App';
 
 const commands = vi.hoisted(() => ({
+  get_app_settings: vi.fn(async () => ({
+    version: '9.8.7',
+    relayBaseUrl: 'http://127.0.0.1:1/v1',
+    relayWebsite: 'https://relay-site.test',
+    pricingUrl: 'https://relay-api.test/api/pricing',
+    officialBaseUrls: { anthropic: 'a', openai: 'o', gemini: 'g', dashscope: 'd' },
+  })),
   get_tool_runtime_state: vi.fn(async () => ({ relayBaseUrl: 'http://127.0.0.1:1/v1', tools: [] })),
   load_saved_keys: vi.fn(async () => null),
   save_saved_keys: vi.fn(async () => true as const),
@@ -22,6 +29,8 @@ describe('AppShell', () => {
   it('starts on "工具管理" without a header and shows label and kicker on the other pages', async () => {
     render(<App />);
     await waitFor(() => expect(commands.get_tool_runtime_state).toHaveBeenCalled());
+    // The version badge shows the core's version.
+    expect(await screen.findByText('v9.8.7')).toBeInTheDocument();
     expect(screen.queryByRole('heading')).not.toBeInTheDocument();
     expect(screen.getByText('没有匹配的工具')).toBeInTheDocument();
     const headers: [string, string][] = [

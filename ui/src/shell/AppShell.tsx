@@ -27,7 +27,7 @@ function PageBody({ page }: { page: PageId }) {
 }
 
 export function AppShell() {
-  const { toast, pendingPage, clearPendingPage } = useTools();
+  const { toast, pendingPage, clearPendingPage, appSettings } = useTools();
   const [page, setPage] = useState<PageId>(startPage);
   const [settingsOpen, setSettingsOpen] = useState(false);
   const maximised = useWindowMaximised();
@@ -54,7 +54,7 @@ export function AppShell() {
         maximised ? '' : 'rounded-[14px]'
       }`}
     >
-      <TitleBar page={page} onPageChange={setPage} onOpenSettings={() => setSettingsOpen(true)} />
+      <TitleBar page={page} version={appSettings?.version} onPageChange={setPage} onOpenSettings={() => setSettingsOpen(true)} />
       <main className="flex min-h-0 flex-1 flex-col px-7 pb-1 pt-6" data-page={page}>
         {page === 'apps' || !entry ? (
           <PageBody page={page} />

@@ -1,10 +1,11 @@
 import type { MouseEvent, ReactNode } from 'react';
 import { Maximize2, Minimize2, Minus, Settings, X } from 'lucide-react';
-import { appVersion, navPages, type PageId } from './navPages';
+import { navPages, type PageId } from './navPages';
 import { destroyWindow, minimise, startDrag, toggleMaximise, useWindowMaximised } from './windowOps';
 
 interface TitleBarProps {
   page: PageId;
+  version?: string; // the program's version, from the core's build settings
   onPageChange: (page: PageId) => void;
   onOpenSettings: () => void;
 }
@@ -34,7 +35,7 @@ function WindowButton(props: { name: string; danger?: boolean; onClick: () => vo
   );
 }
 
-export function TitleBar({ page, onPageChange, onOpenSettings }: TitleBarProps) {
+export function TitleBar({ page, version, onPageChange, onOpenSettings }: TitleBarProps) {
   const maximised = useWindowMaximised();
   return (
     <header
@@ -51,9 +52,11 @@ export function TitleBar({ page, onPageChange, onOpenSettings }: TitleBarProps) 
         </div>
         <span className="brand-mark text-cyber-text">Orvane</span>
       </div>
-      <span className="ml-3 rounded-md border border-cyber-border px-1.5 py-0.5 font-mono text-[10.5px] leading-none text-cyber-text-muted">
-        v{appVersion}
-      </span>
+      {version && (
+        <span className="ml-3 rounded-md border border-cyber-border px-1.5 py-0.5 font-mono text-[10.5px] leading-none text-cyber-text-muted">
+          v{version}
+        </span>
+      )}
       <nav className="ml-3 flex flex-1 items-center gap-1">
         {navPages.map((entry) => {
           const current = entry.id === page;

@@ -17,8 +17,5 @@ export const navPages: readonly NavPage[] = [
 
 export const startPage: PageId = 'apps';
 
-/** The application's version, shown in the title bar; the same as the native side's. */
-export const appVersion = '0.1.51';
-
 /** The window's opening size; restoring from maximised goes back to it. */
 export const openingWindowSize = { width: 1160, height: 680 } as const;

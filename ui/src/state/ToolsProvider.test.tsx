@@ -1,7 +1,6 @@
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, describe, expect, test, vi } from 'vitest';
-import { defaultRelayBaseUrl } from '../data/settings';
-import { fakeNative, runtimeState, toolStatus } from '../test/fakeNative';
+import { appSettings, fakeNative, runtimeState, toolStatus } from '../test/fakeNative';
 import { renderTools, settle } from '../test/renderTools';
 import { ToolsProvider, useTools } from './ToolsProvider';
 
@@ -11,7 +10,7 @@ afterEach(() => {
 });
 
 describe('start and refresh', () => {
-  test('a failing first scan leaves no tools, the default relay and a toast', async () => {
+  test("a failing first scan leaves no tools, the core's configured relay and a toast", async () => {
     fakeNative({
       get_tool_runtime_state: () => {
         throw '扫描失败: 线程池已停止';
@@ -19,7 +18,7 @@ describe('start and refresh', () => {
     });
     const { result } = await renderTools();
     expect(result.current.tools).toEqual([]);
-    expect(result.current.relayBaseUrl).toBe(defaultRelayBaseUrl);
+    expect(result.current.relayBaseUrl).toBe(appSettings().relayBaseUrl);
     expect(result.current.isScanning).toBe(false);
     expect(result.current.toast).toEqual({ kind: 'err', msg: '读取工具状态失败：扫描失败: 线程池已停止' });
   });
@@ -36,6 +35,27 @@ describe('start and refresh', () => {
     await act(() => result.current.refresh());
     expect(result.current.tools.map((t) => t.id)).toEqual(['codex']);
     expect(result.current.toast?.msg).toBe('读取工具状态失败：boom');
+  });
+
+  test("the model lists are asked at the core's pricing URL, once its settings answered", async () => {
+    fakeNative();
+    const fetchSpy = vi.mocked(globalThis.fetch);
+    const { result } = await renderTools();
+    expect(result.current.appSettings).toEqual(appSettings());
+    expect(fetchSpy.mock.calls.map(([url]) => url)).toEqual([appSettings().pricingUrl]);
+  });
+
+  test('a core that cannot give its settings: a toast and no pricing request', async () => {
+    fakeNative({
+      get_app_settings: () => {
+        throw '未知命令: get_app_settings';
+      },
+      get_tool_runtime_state: () => new Promise(() => undefined),
+    });
+    const { result } = await renderTools();
+    expect(result.current.appSettings).toBeNull();
+    expect(result.current.toast).toEqual({ kind: 'err', msg: '读取应用设置失败：未知命令: get_app_settings' });
+    expect(vi.mocked(globalThis.fetch)).not.toHaveBeenCalled();
   });
 
   test('isScanning is true while a scan runs', async () => {
@@ -230,6 +250,35 @@ describe('toasts, folders and links', () => {
     await act(() => vi.advanceTimersByTimeAsync(1500)); // the first one's timer has run out
     expect(result.current.toast).toBe(second);
     await act(() => vi.advanceTimersByTimeAsync(1700));
+    expect(result.current.toast).toBeNull();
+  });
+
+  test.each([
+    ['ok', 3200],
+    ['err', 6000],
+  ] as const)('a %s toast stays %d ms', async (kind, ms) => {
+    vi.useFakeTimers();
+    fakeNative();
+    const { result } = await renderTools();
+    act(() => result.current.showToast({ kind, msg: '提示' }));
+    await act(() => vi.advanceTimersByTimeAsync(ms - 1));
+    expect(result.current.toast?.msg).toBe('提示');
+    await act(() => vi.advanceTimersByTimeAsync(1));
+    expect(result.current.toast).toBeNull();
+  });
+
+  test('a toast under the pointer stays until the pointer leaves, then goes shortly after', async () => {
+    vi.useFakeTimers();
+    fakeNative();
+    const { result } = await renderTools();
+    act(() => result.current.showToast({ kind: 'err', msg: '很长的错误' }));
+    act(() => result.current.holdToast(true));
+    await act(() => vi.advanceTimersByTimeAsync(20_000));
+    expect(result.current.toast?.msg).toBe('很长的错误');
+    act(() => result.current.holdToast(false));
+    await act(() => vi.advanceTimersByTimeAsync(1000));
+    expect(result.current.toast?.msg).toBe('很长的错误');
+    await act(() => vi.advanceTimersByTimeAsync(500));
     expect(result.current.toast).toBeNull();
   });
 

@@ -3,7 +3,7 @@
  *
  * Wrap the page in <ToolsProvider> and read everything through useTools():
  *
- *   Values  tools, relayBaseUrl, isScanning, selectedTool, activeCategory, query,
+ *   Values  appSettings, tools, relayBaseUrl, isScanning, selectedTool, activeCategory, query,
  *           selectedToolStatus, selectedDefinition, officialAvailable, route, apiKey,
  *           activeModelChoices, selectedModel, installing, applying, testing, launching,
  *           launchAfterApply, agreedConfigPolicy, toast, precheckIssues, pendingPage,
@@ -13,8 +13,10 @@
  *           openTutorial(id), clearPendingPage(), setTutorialTarget(id|null),
  *           setActiveCategory(key), setQuery(text), setRoute(route), setSelectedModel(text),
  *           setApiKey(text), setLaunchAfterApply(b), setAgreedConfigPolicy(b),
- *           openFolder(id), openWebsite(url), showToast(record), dismissToast()
+ *           openFolder(id), openWebsite(url), showToast(record), dismissToast(), holdToast(b)
  *
+ * The endpoints (relay, its website and pricing list, the vendors' APIs) and the version come
+ * from the core's build settings through get_app_settings; the page has no copy of its own.
  * Actions have stable identities, never throw, and report failures by toast.
  * `handleLaunch` asks the diagnosis for the selected tool first: when issues
  * come back it only sets `precheckIssues` (the "启动前检查" dialog shows while it
@@ -25,7 +27,7 @@
  */
 import { createContext, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { findDefinition } from '../data/tools';
-import { defaultRelayBaseUrl } from '../data/settings';
+import { errorText } from '../lib/bridge';
 import * as commands from '../lib/commands';
 import { loadPricingModels } from '../lib/pricingModels';
 import { createActions, toolDisplayName } from './actions';
@@ -37,6 +39,7 @@ import type { CoreState, ToolsActions, ToolsState, ToolsValues } from './toolsSt
 export type { CategoryKey, PageId, ToastRecord, ToolsState } from './toolsState';
 
 const initialState: CoreState = {
+  appSettings: null,
   runtime: null,
   runningScans: 0,
   selectedTool: null,
@@ -77,7 +80,7 @@ function deriveValues(s: CoreState): ToolsValues {
   return {
     ...plain,
     tools,
-    relayBaseUrl: runtime?.relayBaseUrl || defaultRelayBaseUrl,
+    relayBaseUrl: runtime?.relayBaseUrl || s.appSettings?.relayBaseUrl || '',
     isScanning: runningScans > 0,
     selectedToolStatus: status,
     selectedDefinition: definition,
@@ -135,7 +138,14 @@ export function ToolsProvider({ children }: { children: ReactNode }) {
     const start = () => {
       if (started) return;
       started = true;
-      void loadPricingModels().then((groups) => groups && set({ pricingModelGroups: groups }));
+      void commands.get_app_settings().then(
+        async (appSettings) => {
+          set({ appSettings });
+          const groups = await loadPricingModels(appSettings.pricingUrl);
+          if (groups) set({ pricingModelGroups: groups });
+        },
+        (e) => actions.showToast({ kind: 'err', msg: '读取应用设置失败：' + errorText(e) }),
+      );
       void keyStore.load().then((maps) => set({ relayKeys: maps.relay, officialKeys: maps.official }));
       void actions.refresh();
     };

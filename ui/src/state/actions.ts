@@ -12,6 +12,9 @@ import type { KeyStore } from './savedKeys';
 import type { CoreState, ToastRecord, ToolsActions, ToolsValues } from './toolsState';
 
 export const TOAST_MS = 3200;
+export const ERROR_TOAST_MS = 6000;
+// A toast whose time ran out while the pointer was over it goes this long after the pointer leaves.
+export const TOAST_LINGER_MS = 1500;
 export const INSTALL_BUSY_MS = 2000;
 
 type Patch = Partial<CoreState> | ((s: CoreState) => Partial<CoreState>);
@@ -32,9 +35,26 @@ export function createActions(ctx: ActionContext): ToolsActions {
   const { get, set, later } = ctx;
   let installingNow: string | null = null;
 
+  // The toast on screen, whether the pointer is over it and whether its time ran out meanwhile.
+  let shown: { toast: ToastRecord; held: boolean; due: boolean } | null = null;
+  const removeToast = (toast: ToastRecord) => {
+    if (shown?.toast === toast) shown = null;
+    set((s) => (s.toast === toast ? { toast: null } : {}));
+  };
   const showToast = (toast: ToastRecord) => {
+    const entry = { toast, held: false, due: false };
+    shown = entry;
     set({ toast });
-    later(TOAST_MS, () => set((s) => (s.toast === toast ? { toast: null } : {})));
+    later(toast.kind === 'err' ? ERROR_TOAST_MS : TOAST_MS, () => {
+      if (entry.held) entry.due = true;
+      else removeToast(toast);
+    });
+  };
+  const holdToast = (held: boolean) => {
+    const entry = shown;
+    if (entry === null) return;
+    entry.held = held;
+    if (!held && entry.due) later(TOAST_LINGER_MS, () => !entry.held && removeToast(entry.toast));
   };
   const ok = (msg: string) => showToast({ kind: 'ok', msg });
   const err = (msg: string) => showToast({ kind: 'err', msg });
@@ -90,7 +110,11 @@ export function createActions(ctx: ActionContext): ToolsActions {
   return {
     refresh,
     showToast,
-    dismissToast: () => set({ toast: null }),
+    holdToast,
+    dismissToast: () => {
+      shown = null;
+      set({ toast: null });
+    },
 
     async install(toolId) {
       if (installingNow !== null) return;

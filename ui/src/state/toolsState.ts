@@ -1,7 +1,7 @@
 // The shared state's shape, as the views see it through useTools().
 import type { ToolDefinition } from '../data/tools';
 import type { PricingModelGroups } from '../lib/pricingModels';
-import type { DiagnoseIssue, Route, RuntimeState, ToolCategory, ToolStatus } from '../lib/types';
+import type { AppSettings, DiagnoseIssue, Route, RuntimeState, ToolCategory, ToolStatus } from '../lib/types';
 import type { KeyMap } from './derive';
 
 export type PageId = 'news' | 'apps' | 'localLlm' | 'courses';
@@ -15,6 +15,7 @@ export interface ToastRecord {
 
 // Fields the views read exactly as the provider keeps them.
 interface PlainFields {
+  appSettings: AppSettings | null; // the core's build settings, once get_app_settings answered
   selectedTool: string | null;
   activeCategory: CategoryKey;
   query: string;
@@ -79,6 +80,7 @@ export interface ToolsActions {
   openWebsite(url: string): Promise<void>;
   showToast(toast: ToastRecord): void;
   dismissToast(): void;
+  holdToast(held: boolean): void; // the pointer is over the toast: it stays until it leaves
 }
 
 export type ToolsState = ToolsValues & ToolsActions;

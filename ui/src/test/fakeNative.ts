@@ -1,7 +1,7 @@
 // A stand-in for the native side in unit tests: answers bridge messages from
 // a table of handlers and records every call.
 import { vi } from 'vitest';
-import type { RuntimeState, ToolStatus } from '../lib/types';
+import type { AppSettings, RuntimeState, ToolStatus } from '../lib/types';
 
 type Handler = (args: Record<string, unknown>) => unknown;
 
@@ -28,7 +28,22 @@ export const runtimeState = (tools: ToolStatus[] = [toolStatus('codex', { name: 
   tools,
 });
 
+// What the core's build settings give in these tests: a loopback relay and made-up sites.
+export const appSettings = (): AppSettings => ({
+  version: '0.1.0',
+  relayBaseUrl: 'http://127.0.0.1:43117/v1',
+  relayWebsite: 'https://relay-site.test',
+  pricingUrl: 'https://relay-api.test/api/pricing',
+  officialBaseUrls: {
+    anthropic: 'https://anthropic.test',
+    openai: 'https://openai.test/v1',
+    gemini: 'https://gemini.test',
+    dashscope: 'https://dashscope.test/compatible-mode/v1',
+  },
+});
+
 const defaults: Record<string, Handler> = {
+  get_app_settings: () => appSettings(),
   get_tool_runtime_state: () => runtimeState(),
   load_saved_keys: () => null,
   save_saved_keys: () => true,
