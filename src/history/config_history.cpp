@@ -6,6 +6,7 @@ namespace orvane {
 
 WriteResult with_config_history(const HistoryAction& action, const std::vector<fs::path>& files,
                                 const std::function<WriteResult()>& change) {
+  if (files.empty()) return change();  // nothing that could be put back
   auto entry = begin_entry(action, files);
   if (!entry) return std::unexpected(entry.error());
   if (auto saved = save_record(*entry); !saved) return saved;

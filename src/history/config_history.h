@@ -20,8 +20,8 @@ struct HistoryAction {
 // Records the current bytes and modes of `files` as one history entry, runs `change`, then stores what
 // the files hold afterwards (with their hashes). When recording fails, `change` does not run and the
 // failure text says why ("记录历史失败: ..."). An entry whose change failed without touching any file is
-// dropped again. Older entries of the same tool beyond the newest 50 are pruned; pruning never touches
-// the user's files.
+// dropped again; with no files at all, `change` simply runs. Older entries of the same tool beyond the
+// newest 50 are pruned; pruning never touches the user's files.
 WriteResult with_config_history(const HistoryAction& action, const std::vector<fs::path>& files,
                                 const std::function<WriteResult()>& change);
 
