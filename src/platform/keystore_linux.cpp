@@ -24,14 +24,14 @@ struct Call {
   GCancellable* cancellable = g_cancellable_new();
   bool done = false;
   bool timed_out = false;
-  gchar* value = nullptr;
+  GList* items = nullptr;  // SecretItem*, from a search
   gboolean stored = FALSE;
   GError* error = nullptr;
 
   Call() { g_main_context_push_thread_default(context); }
   ~Call() {
     g_main_context_pop_thread_default(context);
-    if (value) secret_password_free(value);
+    g_list_free_full(items, g_object_unref);
     g_clear_error(&error);
     g_object_unref(cancellable);
     g_main_context_unref(context);
@@ -65,26 +65,40 @@ struct Call {
 
 }  // namespace
 
+// A search rather than secret_password_lookup: the lookup answers "nothing" when the keyring stays
+// locked after its unlock prompt, which would look like a key that was never saved.
 std::expected<std::optional<std::string>, std::string> load_secret(std::string_view name) {
-  if (name.empty()) return std::unexpected(std::string("密钥名称不能为空"));
+  if (auto refused = secret_input_refusal(name)) return std::unexpected(*refused);
   const std::string key(name);
+  GHashTable* attributes = secret_attributes_build(schema(), "name", key.c_str(), nullptr);
   Call call;
-  secret_password_lookup(
-      schema(), call.cancellable,
+  secret_service_search(
+      nullptr, schema(), attributes,
+      static_cast<SecretSearchFlags>(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS), call.cancellable,
       [](GObject*, GAsyncResult* result, gpointer data) {
         auto* c = static_cast<Call*>(data);
-        c->value = secret_password_lookup_finish(result, &c->error);
+        c->items = secret_service_search_finish(nullptr, result, &c->error);
         c->done = true;
       },
-      &call, "name", key.c_str(), nullptr);
+      &call);
+  g_hash_table_unref(attributes);
   call.wait();
   if (call.error || call.timed_out) return std::unexpected(call.failure());
-  if (!call.value) return std::optional<std::string>();
-  return std::optional<std::string>(call.value);
+  for (GList* it = call.items; it; it = it->next) {
+    SecretValue* secret = secret_item_get_secret(static_cast<SecretItem*>(it->data));
+    if (!secret) continue;
+    gsize length = 0;
+    const gchar* bytes = secret_value_get(secret, &length);
+    std::string value(bytes, length);
+    secret_value_unref(secret);
+    return std::optional<std::string>(std::move(value));
+  }
+  if (call.items) return std::unexpected(std::string("系统密钥环不可用: 密钥环已锁定，未能解锁"));
+  return std::optional<std::string>();
 }
 
 std::expected<void, std::string> save_secret(std::string_view name, std::string_view value) {
-  if (name.empty()) return std::unexpected(std::string("密钥名称不能为空"));
+  if (auto refused = secret_input_refusal(name, value)) return std::unexpected(*refused);
   const std::string key(name);
   const std::string text(value);
   const std::string label = "Orvane: " + key;
