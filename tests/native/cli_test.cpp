@@ -60,6 +60,33 @@ TEST_F(CliTest, ArgumentAndNameErrorsExitTwo) {
   }
 }
 
+// A key typed into a malformed or mistyped argument never comes back on stderr or stdout.
+TEST_F(CliTest, ErrorsNeverRepeatAnArgumentsValue) {
+  const std::string secret = "sk-never-echo-4711";
+  struct Case {
+    std::vector<std::string> args;
+    int exit_status;
+  };
+  const Case cases[] = {
+      {{"apply_tool_profile", R"({"toolId":"codex","key":")" + secret + R"(","model":"m")"}, 2},  // cut short
+      {{"apply_tool_profile", R"({"toolId":"codex","key":")" + secret + R"(",})"}, 2},
+      {{"apply_tool_profile", "\"" + secret + "\""}, 2},  // not an object
+      {{"apply_tool_profile", R"({"toolId":"codex","key":")" + secret + R"("})"}, 2},  // model missing
+      {{"apply_tool_profile", R"({"toolId":"codex","key":")" + secret + R"(","model":5})"}, 2},
+      {{"apply_tool_profile", R"({"toolId":"nope","key":")" + secret + R"(","model":"m"})"}, 1},
+      {{"apply_tool_profile", R"({"toolId":"codex","key":")" + secret + R"(\u0001x","model":"m"})"}, 1},
+      {{"save_saved_keys", R"({"name":"relay","value":")" + secret + R"(\u0000"})"}, 1},
+      {{"save_saved_keys", R"({"value":")" + secret + R"("})"}, 2},
+  };
+  for (const Case& c : cases) {
+    RunResult r = cli(c.args);
+    EXPECT_EQ(r.exit_status, c.exit_status) << c.args[1];
+    EXPECT_FALSE(r.err.empty()) << c.args[1];
+    EXPECT_EQ(r.err.find(secret), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find(secret), std::string::npos) << r.out;
+  }
+}
+
 TEST_F(CliTest, BooleanAnswers) {
   write_fake_executable(bin.path(), "code", "exit 0\n");
   RunResult r = cli({"is_tool_installed", R"({"toolId":"vscode","extra":1})"});

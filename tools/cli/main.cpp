@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
   if (argc == 3) {
     args = nlohmann::json::parse(argv[2], nullptr, false);
     if (args.is_discarded()) {
-      std::cerr << "参数不是有效的 JSON: " << argv[2] << "\n";
+      // Never repeat the argument: it may carry a key.
+      std::cerr << "参数不是有效的 JSON\n";
       return 2;
     }
   }
