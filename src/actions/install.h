@@ -17,7 +17,7 @@ struct InstallAction {
 // The install table: the catalogue ids plus "aider" (exact, case-sensitive); none for any other id.
 std::optional<InstallAction> install_action(std::string_view tool_id);
 
-// Opens the download page, or writes and runs "orvane_install_<id>.command". "不支持的工具" for an id
+// Opens the download page, or writes and runs an install script (terminal_script.h). "不支持的工具" for an id
 // without an install action.
 std::expected<void, std::string> run_tool_install_action(std::string_view tool_id);
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/private_dir.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 
@@ -48,17 +49,20 @@ std::string with(std::string_view prefix, const std::string& text) {
   return std::string(prefix) + text;
 }
 
-// Writes a new file beside `path` and renames it over `path`: the script never exists half-written or
-// with a wider mode, and a file someone else planted under that name in a shared /tmp is not written
-// through (the sticky folder refuses the rename instead).
-std::expected<void, std::string> write_script_file(const fs::path& path, const std::string& text,
-                                                   const KindTexts& texts) {
-  std::string tmp = path.string() + ".XXXXXX";
-  int fd = mkstemp(tmp.data());
+// Creates "<prefix><id>_XXXXXX.command" in the user's private folder: a fresh name nobody can guess or
+// take first, created with O_EXCL, so the script never exists half-written or with a wider mode.
+std::expected<fs::path, std::string> write_script_file(std::string_view tool_id, const std::string& text,
+                                                       const KindTexts& texts) {
+  auto dir = platform::private_runtime_dir();
+  if (!dir) return std::unexpected(with(texts.write_failed, dir.error()));
+  constexpr std::string_view extension = ".command";
+  std::string path =
+      (*dir / (std::string(texts.file_prefix) + std::string(tool_id) + "_XXXXXX" + std::string(extension))).string();
+  int fd = mkstemps(path.data(), static_cast<int>(extension.size()));
   if (fd < 0) return std::unexpected(with(texts.write_failed, platform::os_error_text(errno)));
   auto fail = [&](std::string_view prefix, int error) {
     close(fd);
-    unlink(tmp.c_str());
+    unlink(path.c_str());
     return std::unexpected(with(prefix, platform::os_error_text(error)));
   };
   for (size_t done = 0; done < text.size();) {
@@ -70,15 +74,10 @@ std::expected<void, std::string> write_script_file(const fs::path& path, const s
   if (fchmod(fd, 0700) != 0) return fail("设置脚本权限失败: ", errno);
   if (close(fd) != 0) {
     int error = errno;
-    unlink(tmp.c_str());
+    unlink(path.c_str());
     return std::unexpected(with(texts.write_failed, platform::os_error_text(error)));
   }
-  if (rename(tmp.c_str(), path.c_str()) != 0) {
-    int error = errno;
-    unlink(tmp.c_str());
-    return std::unexpected(with(texts.write_failed, platform::os_error_text(error)));
-  }
-  return {};
+  return fs::path(path);
 }
 
 }  // namespace
@@ -128,22 +127,12 @@ std::string install_script_text(std::string_view display_name, std::string_view 
   return text;
 }
 
-fs::path temp_dir() {
-  const char* tmpdir = std::getenv("TMPDIR");
-  if (tmpdir && *tmpdir) return tmpdir;
-  return "/tmp";
-}
-
-fs::path script_path(ScriptKind kind, std::string_view tool_id) {
-  return temp_dir() / (std::string(texts_of(kind).file_prefix) + std::string(tool_id) + ".command");
-}
-
 std::expected<void, std::string> write_and_open_script(ScriptKind kind, std::string_view tool_id,
                                                        const std::string& text) {
   const KindTexts texts = texts_of(kind);
-  const fs::path path = script_path(kind, tool_id);
-  if (auto written = write_script_file(path, text, texts); !written) return written;
-  if (auto started = platform::run_in_terminal(path); !started)
+  auto path = write_script_file(tool_id, text, texts);
+  if (!path) return std::unexpected(path.error());
+  if (auto started = platform::run_in_terminal(*path); !started)
     return std::unexpected(with(texts.start_failed, started.error()));
   return {};
 }

@@ -1,5 +1,5 @@
-// The two terminal scripts (launch and install) and the procedure that writes one into the temporary
-// folder and runs it in a new terminal window.
+// The two terminal scripts (launch and install) and the procedure that writes one into the user's
+// private folder and runs it in a new terminal window.
 #pragma once
 
 #include <expected>
@@ -37,14 +37,10 @@ struct LaunchScript {
 std::string launch_script_text(const LaunchScript& script);
 std::string install_script_text(std::string_view display_name, std::string_view install_command);
 
-// The user's temporary folder (TMPDIR, else "/tmp").
-std::filesystem::path temp_dir();
-// "orvane_<id>.command" or "orvane_install_<id>.command" in the temporary folder.
-std::filesystem::path script_path(ScriptKind kind, std::string_view tool_id);
-
-// Writes the script (mode 0700), then starts the terminal on it without waiting. Fails with the kind's
-// texts: "创建启动脚本失败: " / "创建安装脚本失败: ", "设置脚本权限失败: ", "启动 Terminal 失败: " /
-// "启动安装失败: ", each followed by the system's text.
+// Writes the script (mode 0700) under a fresh, unpredictable name ("orvane_<id>_XXXXXX.command" or
+// "orvane_install_<id>_XXXXXX.command") in platform::private_runtime_dir(), then starts the terminal on
+// it without waiting. Fails with the kind's texts: "创建启动脚本失败: " / "创建安装脚本失败: ",
+// "设置脚本权限失败: ", "启动 Terminal 失败: " / "启动安装失败: ", each followed by the system's text.
 std::expected<void, std::string> write_and_open_script(ScriptKind kind, std::string_view tool_id,
                                                        const std::string& text);
 

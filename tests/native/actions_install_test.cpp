@@ -14,6 +14,7 @@ using test::TempDir;
 struct InstallPlace : test::FakePrograms {
   TempDir tmp;
   test::ScopedEnv tmpdir{"TMPDIR", tmp.path().string()};
+  test::ScopedEnv runtime{"XDG_RUNTIME_DIR", std::nullopt};
   InstallPlace() {
     record("x-terminal-emulator");
     record("xdg-open");
@@ -48,8 +49,9 @@ TEST(InstallAction, EveryCommandRowRunsItsExactLineInAnInstallScript) {
     SCOPED_TRACE(c.id);
     InstallPlace place;
     ASSERT_TRUE(run_tool_install_action(c.id));
-    const fs::path script = place.tmp.path() / (std::string("orvane_install_") + c.id + ".command");
+    const fs::path script = place.last_arg_of("x-terminal-emulator");
     EXPECT_EQ(place.args_of("x-terminal-emulator"), "-e\nbash\n" + script.string() + "\n");
+    EXPECT_TRUE(script.filename().string().starts_with(std::string("orvane_install_") + c.id + "_")) << script;
     auto text = test::read_file(script);
     ASSERT_TRUE(text);
     auto lines = test::split_at(*text);

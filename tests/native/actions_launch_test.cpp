@@ -25,19 +25,23 @@ struct ToolRun {
   std::string pwd;
 };
 
-// A temporary HOME and TMPDIR, a fake terminal that records its arguments and then runs the script as
+// A temporary HOME, TMPDIR and private runtime folder, a fake terminal that records its arguments and then runs the script as
 // it was asked to, fake tools that print their environment, and a fake user shell that marks the end.
 struct LaunchPlace : test::FakePrograms {
   TempDir work;
   fs::path home;
   test::ScopedEnv home_env{"HOME", home.string()};
   test::ScopedEnv tmpdir{"TMPDIR", (work.path() / "tmp").string()};
+  const fs::path runtime = work.path() / "run";
+  test::ScopedEnv runtime_env{"XDG_RUNTIME_DIR", runtime.string()};
   test::ScopedEnv shell{"SHELL", (bin.path() / "fake-shell").string()};
 
   explicit LaunchPlace(const std::string& home_name = "home")
       : test::FakePrograms("/usr/bin:/bin"), home(work.path() / home_name) {
     fs::create_directories(home);
     fs::create_directories(work.path() / "tmp");
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
     record("x-terminal-emulator", "shift\nexec \"$@\"");  // -e bash <script>
     // Written aside and renamed, so that a waiting test never reads the file half-written.
     const std::string reached = log.path().string() + "/shell.reached";
@@ -55,10 +59,6 @@ struct LaunchPlace : test::FakePrograms {
                                     ".args'\n"
                                     "pwd > '" +
                                     out + ".pwd'\n");
-  }
-
-  fs::path script(const std::string& tool_id) const {
-    return work.path() / "tmp" / ("orvane_" + tool_id + ".command");
   }
 
   // The launch script puts /opt/homebrew/bin and /usr/local/bin before PATH; a real tool there would
@@ -125,7 +125,8 @@ TEST(LaunchRun, ClaudeRunsOnExactlyTheValuesOfItsSettingsFile) {
   EXPECT_EQ(run.env["OPENAI_API_KEY"], "from-user");  // another family: left alone
   EXPECT_TRUE(run.args.empty());
   EXPECT_EQ(run.pwd, place.home.string() + "\n");
-  EXPECT_FALSE(fs::exists(place.script("claude")));  // the key does not outlive the start
+  EXPECT_EQ(place.last_arg_of("x-terminal-emulator").parent_path(), place.runtime);
+  EXPECT_TRUE(fs::is_empty(place.runtime));  // the key does not outlive the start
 }
 
 TEST(LaunchRun, GeminiExportsTheKeyAndEndpointOfItsEnvFile) {
@@ -196,7 +197,8 @@ TEST(LaunchTool, OpenclawScriptFromOrvaneCli) {
   ASSERT_TRUE(run);
   EXPECT_EQ(run->exit_status, 0) << run->err;
   EXPECT_EQ(run->out, "true\n");
-  const fs::path script = place.script("openclaw");
+  const fs::path script = place.last_arg_of("x-terminal-emulator");
+  EXPECT_EQ(script.parent_path(), place.runtime);
   EXPECT_EQ(place.args_of("x-terminal-emulator"), "-e\nbash\n" + script.string() + "\n");
   auto text = test::read_file(script);
   ASSERT_TRUE(text);
@@ -224,7 +226,7 @@ TEST(LaunchTool, AppsAndEditorsOpenLikeADoubleClick) {
   fs::create_directories(place.home / "Applications" / "Claude.app");
   ASSERT_TRUE(launch_tool("claudedesktop"));
   EXPECT_EQ(place.args_of("xdg-open"), (place.home / "Applications" / "Claude.app").string() + "\n");
-  EXPECT_TRUE(fs::is_empty(place.work.path() / "tmp"));  // no script for apps and editors
+  EXPECT_TRUE(fs::is_empty(place.runtime));  // no script for apps and editors
 
   fs::remove(place.bin.path() / "xdg-open");
   test::ScopedEnv no_opener("PATH", place.bin.path().string());
@@ -250,7 +252,7 @@ TEST(LaunchTool, RefusalsBeforeAnythingIsWritten) {
     ASSERT_FALSE(result) << c.id;
     EXPECT_EQ(result.error(), c.error) << c.id;
   }
-  EXPECT_TRUE(fs::is_empty(place.work.path() / "tmp"));
+  EXPECT_TRUE(fs::is_empty(place.runtime));
 }
 
 TEST(ClaudeExports, OnlyStringMembersInTheirOrder) {

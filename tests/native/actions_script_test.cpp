@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <regex>
 
 #include "actions/launch.h"
 #include "actions/terminal_script.h"
@@ -91,31 +94,106 @@ TEST(InstallScriptText, FifteenLinesAroundTheCommand) {
             }));
 }
 
-// A temporary folder and a fake terminal that only records how it was called.
+// A temporary folder (no runtime folder, so scripts go to "orvane-<uid>" in it) and a fake terminal
+// that only records how it was called.
 struct ScriptPlace : test::FakePrograms {
   TempDir tmp;
   test::ScopedEnv tmpdir{"TMPDIR", tmp.path().string()};
+  test::ScopedEnv runtime{"XDG_RUNTIME_DIR", std::nullopt};
+  const fs::path private_dir = tmp.path() / ("orvane-" + std::to_string(geteuid()));
   ScriptPlace() {
     record("x-terminal-emulator");
   }
 };
 
-TEST(WriteAndOpenScript, WritesAnOwnerOnlyScriptAndStartsTheTerminalOnIt) {
+// "<prefix><id>_" + six random characters + ".command".
+bool has_fresh_name(const fs::path& script, const std::string& prefix) {
+  return std::regex_match(script.filename().string(), std::regex(prefix + "_[A-Za-z0-9]{6}\\.command"));
+}
+
+TEST(WriteAndOpenScript, WritesAnOwnerOnlyScriptUnderAFreshNameAndStartsTheTerminalOnIt) {
   ScriptPlace place;
   ASSERT_TRUE(write_and_open_script(ScriptKind::launch, "codex", "#!/bin/bash\necho one\n"));
-  const fs::path script = place.tmp.path() / "orvane_codex.command";
+  const fs::path script = place.last_arg_of("x-terminal-emulator");
   EXPECT_EQ(place.args_of("x-terminal-emulator"), "-e\nbash\n" + script.string() + "\n");
+  EXPECT_EQ(script.parent_path(), place.private_dir);
+  EXPECT_TRUE(has_fresh_name(script, "orvane_codex")) << script;
+  EXPECT_EQ(test::read_file(script), "#!/bin/bash\necho one\n");
   struct stat st {};
   ASSERT_EQ(stat(script.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0700u);
+  ASSERT_EQ(lstat(place.private_dir.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
 
-  ASSERT_TRUE(write_and_open_script(ScriptKind::launch, "codex", "#!/bin/bash\necho two\n"));
-  ASSERT_TRUE(write_and_open_script(ScriptKind::install, "codex", "#!/bin/bash\necho three\n"));
-  EXPECT_EQ(test::read_file(script), "#!/bin/bash\necho two\n");
-  EXPECT_EQ(test::read_file(place.tmp.path() / "orvane_install_codex.command"), "#!/bin/bash\necho three\n");
-  size_t files = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(place.tmp.path())) ++files;
-  EXPECT_EQ(files, 2u);  // one file per tool and kind, no leftovers
+  // Each script gets a name of its own; the first one is not written over.
+  fs::remove(place.log.path() / "x-terminal-emulator.args");
+  ASSERT_TRUE(write_and_open_script(ScriptKind::install, "codex", "#!/bin/bash\necho two\n"));
+  const fs::path install = place.last_arg_of("x-terminal-emulator");
+  EXPECT_EQ(install.parent_path(), place.private_dir);
+  EXPECT_TRUE(has_fresh_name(install, "orvane_install_codex")) << install;
+  EXPECT_EQ(test::read_file(install), "#!/bin/bash\necho two\n");
+  EXPECT_EQ(test::read_file(script), "#!/bin/bash\necho one\n");
+}
+
+// Whatever sits at a name the scripts or their folder could be guessed by cannot stop a script from
+// being written, nor be written through: a folder (no rename replaces it), a link, a file, a folder open
+// to others or owned by another user.
+TEST(WriteAndOpenScript, NothingPlantedAtAKnownNameBlocksOrIsWrittenThrough) {
+  using Plant = void (*)(const fs::path& at, const fs::path& victim);
+  struct Case {
+    const char* name;  // under TMPDIR; "" is the private folder's own name
+    Plant plant;
+  };
+  const Case cases[] = {
+      {"orvane_codex.command", [](const fs::path& at, const fs::path&) { fs::create_directories(at / "x"); }},
+      {"orvane_install_codex.command",
+       [](const fs::path& at, const fs::path&) { fs::create_directories(at / "x"); }},
+      {"orvane_codex.command",
+       [](const fs::path& at, const fs::path& victim) { test::write_file(victim, "keep"), fs::create_symlink(victim, at); }},
+      {"", [](const fs::path& at, const fs::path&) { test::write_file(at, "keep"); }},
+      {"",
+       [](const fs::path& at, const fs::path& victim) {
+         fs::create_directories(victim), fs::create_directory_symlink(victim, at);
+       }},
+      {"", [](const fs::path& at, const fs::path&) { fs::create_directories(at), fs::permissions(at, fs::perms(0777)); }},
+      {"",
+       [](const fs::path& at, const fs::path&) {
+         fs::create_directories(at), fs::permissions(at, fs::perms(0700));
+         if (geteuid() == 0) {
+           EXPECT_EQ(chown(at.c_str(), 65534, 65534), 0);  // nobody's
+         }
+       }},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    if (i == std::size(cases) - 1 && geteuid() != 0) continue;  // only root can give a folder away
+    ScriptPlace place;
+    const fs::path at = *cases[i].name ? place.tmp.path() / cases[i].name : place.private_dir;
+    const fs::path victim = place.tmp.path() / "victim";
+    cases[i].plant(at, victim);
+
+    for (ScriptKind kind : {ScriptKind::launch, ScriptKind::install}) {
+      fs::remove(place.log.path() / "x-terminal-emulator.args");
+      ASSERT_TRUE(write_and_open_script(kind, "codex", "#!/bin/bash\n"));
+      const fs::path script = place.last_arg_of("x-terminal-emulator");
+      EXPECT_EQ(test::read_file(script), "#!/bin/bash\n");
+      EXPECT_NE(script.parent_path(), at);
+      struct stat st {};
+      ASSERT_EQ(lstat(script.parent_path().c_str(), &st), 0);
+      EXPECT_TRUE(S_ISDIR(st.st_mode));
+      EXPECT_EQ(st.st_uid, geteuid());
+      EXPECT_EQ(st.st_mode & 077, 0u) << script;
+    }
+    if (fs::is_regular_file(victim)) {
+      EXPECT_EQ(test::read_file(victim), "keep");
+    }
+    if (fs::is_directory(victim)) {
+      EXPECT_TRUE(fs::is_empty(victim));
+    }
+    if (fs::is_regular_file(fs::symlink_status(at))) {
+      EXPECT_EQ(test::read_file(at), "keep");
+    }
+  }
 }
 
 TEST(WriteAndOpenScript, EachStepFailsWithItsKindsText) {
@@ -131,19 +209,11 @@ TEST(WriteAndOpenScript, EachStepFailsWithItsKindsText) {
   }
   EXPECT_FALSE(place.ran("x-terminal-emulator"));  // nothing was started
 
-  // A file that is not ours under the script's name in the shared folder is replaced, never written
-  // through: a symbolic link planted there keeps its target intact.
-  test::write_file(place.tmp.path() / "victim", "keep");
-  fs::create_symlink(place.tmp.path() / "victim", place.tmp.path() / "orvane_install_codex.command");
-  ASSERT_TRUE(write_and_open_script(ScriptKind::install, "codex", "new"));
-  EXPECT_EQ(test::read_file(place.tmp.path() / "victim"), "keep");
-  EXPECT_FALSE(fs::is_symlink(place.tmp.path() / "orvane_install_codex.command"));
-
   fs::remove(place.bin.path() / "x-terminal-emulator");
   auto launch = write_and_open_script(ScriptKind::launch, "codex", "x");
   ASSERT_FALSE(launch);
   EXPECT_TRUE(launch.error().starts_with("启动 Terminal 失败: 找不到可用的终端程序")) << launch.error();
-  EXPECT_TRUE(fs::exists(place.tmp.path() / "orvane_codex.command"));  // left in place
+  EXPECT_FALSE(fs::is_empty(place.private_dir));  // left in place
   auto install = write_and_open_script(ScriptKind::install, "codex", "x");
   ASSERT_FALSE(install);
   EXPECT_TRUE(install.error().starts_with("启动安装失败: 找不到可用的终端程序")) << install.error();

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/opener.h"
 #include "platform/opener_argv.h"
+#include "platform/private_dir.h"
 #include "platform/terminal.h"
 #include "platform/terminal_argv.h"
 #include "support/fixtures.h"
@@ -10,6 +14,7 @@
 namespace orvane::platform {
 namespace {
 
+namespace fs = std::filesystem;
 using test::TempDir;
 using Argv = std::vector<std::string>;
 
@@ -103,6 +108,47 @@ TEST(RunInTerminal, MacosOpensTheCommandFile) {
   fakes.record("open");
   ASSERT_TRUE(run_in_terminal("/tmp/orvane_codex.command", Flavour::macos));
   EXPECT_EQ(fakes.args_of("open"), "/tmp/orvane_codex.command\n");
+}
+
+// $XDG_RUNTIME_DIR is used only when it is a real folder of this user closed to everyone else; every
+// other case falls back to "orvane-<uid>" in the temporary folder, made 0700.
+TEST(PrivateRuntimeDir, TheRuntimeFolderOnlyWhenItIsPrivate) {
+  TempDir work;
+  const fs::path runtime = work.path() / "run";
+  const fs::path tmp = work.path() / "tmp";
+  fs::create_directories(tmp);
+  const fs::path fallback = tmp / ("orvane-" + std::to_string(geteuid()));
+  test::ScopedEnv tmpdir("TMPDIR", tmp.string());
+  struct Case {
+    const char* what;
+    std::optional<std::string> value;
+    int mode;  // of `runtime`; 0: not created
+    bool link;  // `value` is a link to `runtime`
+    bool used;
+  };
+  const Case cases[] = {
+      {"private", runtime.string(), 0700, false, true},
+      {"unset", std::nullopt, 0, false, false},
+      {"empty", "", 0, false, false},
+      {"relative", "run", 0700, false, false},
+      {"missing", runtime.string(), 0, false, false},
+      {"open to the group", runtime.string(), 0750, false, false},
+      {"open to all", runtime.string(), 0777, false, false},
+      {"a link to a private folder", (work.path() / "link").string(), 0700, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(runtime), fs::remove_all(work.path() / "link"), fs::remove_all(fallback);
+    if (c.mode) fs::create_directories(runtime), fs::permissions(runtime, fs::perms(c.mode));
+    if (c.link) fs::create_directory_symlink(runtime, work.path() / "link");
+    test::ScopedEnv env("XDG_RUNTIME_DIR", c.value);
+    auto dir = private_runtime_dir();
+    ASSERT_TRUE(dir) << dir.error();
+    EXPECT_EQ(*dir, c.used ? fs::path(runtime) : fallback);
+    struct stat st {};
+    ASSERT_EQ(lstat(dir->c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+  }
 }
 
 TEST(Opener, StartsTheFlavoursOpenerOrReportsWhyNot) {

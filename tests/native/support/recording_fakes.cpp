@@ -46,6 +46,11 @@ std::optional<std::string> FakePrograms::args_of(const std::string& name) const 
   return wait_for_file(log.path() / (name + ".args"));
 }
 
+fs::path FakePrograms::last_arg_of(const std::string& name) const {
+  std::vector<std::string> args = split_at(args_of(name).value_or(""));
+  return args.empty() ? fs::path() : fs::path(args.back());
+}
+
 bool FakePrograms::ran(const std::string& name) const {
   return fs::exists(log.path() / (name + ".args"));
 }

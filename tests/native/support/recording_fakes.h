@@ -38,6 +38,9 @@ struct FakePrograms {
   fs::path record(const std::string& name, const std::string& then = "") const;
   // The arguments `name` was started with, one per line, once it has run; none when it never ran.
   std::optional<std::string> args_of(const std::string& name) const;
+  // The last argument `name` was started with (the script a terminal was asked to run); empty when it
+  // never ran.
+  fs::path last_arg_of(const std::string& name) const;
   // Whether `name` has run by now (no waiting).
   bool ran(const std::string& name) const;
 };
