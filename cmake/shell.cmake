@@ -32,7 +32,7 @@ add_library(orvane_embedded_ui STATIC "${ORVANE_EMBED_DIR}/embedded_files.cpp")
 target_link_libraries(orvane_embedded_ui PUBLIC orvane_shell_common)
 
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-add_executable(orvane-dev-harness tools/harness/main.cpp)
+add_executable(orvane-dev-harness tools/harness/main.cpp tools/harness/gated_server.cpp)
 target_link_libraries(orvane-dev-harness PRIVATE orvane_embedded_ui PkgConfig::HTTPLIB)
 
 # The window icon, as raw RGBA pixels compiled into the program.

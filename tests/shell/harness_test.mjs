@@ -1,8 +1,10 @@
 // The dev harness serves the interface to headless Chromium, answers the page's bridge calls, and
-// refuses every request that does not carry its token.
+// refuses every request that does not carry its token or does not name its own address.
 // Usage: node harness_test.mjs HARNESS FIXTURE_PAGE_DIR
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
+import { request } from 'node:http';
+import { connect } from 'node:net';
 import { createInterface } from 'node:readline';
 import { dumpDom } from './chromium.mjs';
 
@@ -15,6 +17,30 @@ function startHarness(args) {
     child.on('exit', (code) => reject(new Error(`harness ended early with ${code}`)));
     createInterface({ input: child.stdout }).once('line', (line) => resolve({ child, url: new URL(line) }));
   });
+}
+
+// A request on a connection of its own, with headers fetch() will not send as given (Host); answers
+// {status, body}.
+function rawRequest(base, { method = 'GET', path = '/', headers = {}, body } = {}) {
+  return new Promise((resolve, reject) => {
+    const req = request(`${base}${path}`, { method, headers, agent: false }, (res) => {
+      let text = '';
+      res.setEncoding('utf8').on('data', (d) => (text += d)).on('end', () => resolve({ status: res.statusCode, body: text }));
+    });
+    req.on('error', reject);
+    req.end(body);
+  });
+}
+
+// A connection that sends `partial` (maybe nothing) and then stays silent; `closed` says when the
+// harness ended it.
+function silentConnection(port, partial) {
+  const socket = connect(port, '127.0.0.1');
+  const conn = { socket, closed: false };
+  conn.connected = new Promise((resolve) => socket.on('connect', () => (partial && socket.write(partial), resolve())));
+  socket.on('close', () => (conn.closed = true));
+  socket.on('error', () => {});
+  return conn;
 }
 
 const { child, url } = await startHarness(['--port', '0', '--dist', fixtureDir]);
@@ -47,6 +73,51 @@ try {
   assert.deepEqual(await refused.json(), { ok: false, error: '不允许的窗口操作: setFullscreen' });
   const traversal = await fetch(`${base}/..%2f..%2fetc%2fpasswd?token=${token}`);
   assert.equal(traversal.status, 404);
+
+  // Only its own address: another Host (even one that resolves to 127.0.0.1) or a foreign Origin is
+  // refused although the token is right; the page's own Origin passes.
+  const isMaximized = JSON.stringify({ cmd: 'window', args: { op: 'isMaximized' } });
+  for (const [what, headers, status] of [
+    ['other host', { Host: 'evil.example' }, 403],
+    ['localhost', { Host: `localhost:${url.port}` }, 403],
+    ['other port', { Host: `127.0.0.1:${Number(url.port) + 1}` }, 403],
+    ['foreign origin', { Origin: 'http://evil.example' }, 403],
+    ['opaque origin', { Origin: 'null' }, 403],
+    ['origin on another port', { Origin: `http://127.0.0.1:${Number(url.port) + 1}` }, 403],
+    ['own origin', { Origin: base }, 200],
+    ['no origin', {}, 200],
+  ]) {
+    const res = await rawRequest(base, { method: 'POST', path: '/__orvane/call', headers: { 'X-Orvane-Token': token, ...headers }, body: isMaximized });
+    assert.equal(res.status, status, what);
+    if (status === 403) assert.equal(res.body, '不允许的来源', what);
+    else assert.deepEqual(JSON.parse(res.body), { ok: true, value: false }, what);
+  }
+
+  // A body as large as the bridge needs (every remembered key at once) passes, whatever type it
+  // claims; one beyond the limit is refused.
+  for (const [size, type, status] of [
+    [200_000, 'application/json', 200],
+    [200_000, 'application/x-www-form-urlencoded', 200],
+    [2_000_000, 'application/json', 413],
+  ]) {
+    const body = JSON.stringify({ cmd: 'window', args: { op: 'isMaximized', pad: 'k'.repeat(size) } });
+    const res = await call(JSON.parse(body), { 'X-Orvane-Token': token, 'Content-Type': type });
+    assert.equal(res.status, status, `${size} ${type}`);
+    if (status === 200) assert.deepEqual(await res.json(), { ok: true, value: false });
+  }
+
+  // Sixteen connections without the token that never finish their request do not hold up a valid
+  // call: it answers while every one of them is still open, and the harness ends them soon after.
+  const silent = [];
+  for (let i = 0; i < 8; i++) silent.push(silentConnection(url.port, ''));
+  for (let i = 0; i < 8; i++) silent.push(silentConnection(url.port, 'POST /__orvane/call HTTP/1.1\r\nHost: 127.0.0.1\r\n'));
+  await Promise.all(silent.map((c) => c.connected));
+  const valid = await rawRequest(base, { method: 'POST', path: '/__orvane/call', headers: { 'X-Orvane-Token': token }, body: isMaximized });
+  assert.deepEqual(JSON.parse(valid.body), { ok: true, value: false });
+  assert.equal(silent.filter((c) => c.closed).length, 0, 'the valid call waited for silent connections to end');
+  for (let waited = 0; silent.some((c) => !c.closed) && waited < 20000; waited += 100)
+    await new Promise((r) => setTimeout(r, 100));
+  assert.ok(silent.every((c) => c.closed), 'silent connections are never ended');
 
   // Chromium loads the page through the token address; the page's own calls go through the
   // emulated window.webkit.messageHandlers.orvane and it shows every answer.

@@ -1,7 +1,9 @@
 // orvane-dev-harness --port N [--dist DIR]: serves the interface on 127.0.0.1 and answers the page's
 // bridge calls over HTTP with the same dispatcher as the window. For browser tests; not shipped.
 // Its first stdout line is the address to open; it carries a random token, and every request must
-// present it (query `token`, header `X-Orvane-Token`, or the cookie the first page load sets).
+// present it (query `token`, header `X-Orvane-Token`, or the cookie the first page load sets) and name
+// the harness's own address as its Host and, when it has one, its Origin (so another web page open in
+// the same browser cannot call it, nor a name that merely resolves to 127.0.0.1).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 
 #include <httplib.h>
 
+#include "gated_server.h"
 #include "page_bridge.h"
 #include "shell/app_config.h"
 #include "shell/assets.h"
@@ -26,6 +29,11 @@ using namespace orvane;
 namespace {
 
 constexpr const char* cookie_name = "orvane_token";
+
+// save_saved_keys carries every remembered key (each tool and route) as one JSON text: a few hundred
+// bytes per key, some tens of KiB at most. 1 MiB leaves ample room and still bounds what one request
+// can make the harness hold.
+constexpr std::size_t body_limit = 1024 * 1024;
 
 std::optional<std::string> random_token() {
   std::ifstream random("/dev/urandom", std::ios::binary);
@@ -116,20 +124,43 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  httplib::Server server;
+  harness::GatedServer server;
+  const int bound = server.bind_loopback(*port);
+  if (bound <= 0) {
+    std::cerr << "无法监听 127.0.0.1:" << *port << "\n";
+    return 1;
+  }
+  const std::string own_host = "127.0.0.1:" + std::to_string(bound);
   std::mutex main_thread;  // "now" commands run one at a time, as on the window's main thread
 
+  server.set_payload_max_length(body_limit);
   server.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
+    const bool own_address = req.get_header_value("Host") == own_host &&
+                             (!req.has_header("Origin") || req.get_header_value("Origin") == "http://" + own_host);
     const bool ok = req.get_param_value("token") == *token || req.get_header_value("X-Orvane-Token") == *token ||
                     cookie_value(req) == *token;
-    if (ok) return httplib::Server::HandlerResponse::Unhandled;
+    if (own_address && ok) return httplib::Server::HandlerResponse::Unhandled;
     res.status = 403;
-    res.set_content("缺少或错误的访问令牌", "text/plain; charset=utf-8");
+    res.set_content(own_address ? "缺少或错误的访问令牌" : "不允许的来源", "text/plain; charset=utf-8");
     return httplib::Server::HandlerResponse::Handled;
   });
 
-  server.Post(harness::call_path, [&](const httplib::Request& req, httplib::Response& res) {
-    const auto message = nlohmann::json::parse(req.body, nullptr, false);
+  // Read through a content reader, so the same limit holds whatever type the body claims (httplib's own
+  // body reading caps form-encoded bodies at a fixed 8 KiB).
+  server.Post(harness::call_path, [&](const httplib::Request&, httplib::Response& res,
+                                      const httplib::ContentReader& read_body) {
+    std::string body;
+    const bool whole = read_body([&](const char* data, size_t length) {
+      if (body.size() + length > body_limit) return false;
+      body.append(data, length);
+      return true;
+    });
+    if (!whole) {
+      res.status = 413;
+      res.set_content("请求内容过大", "text/plain; charset=utf-8");
+      return;
+    }
+    const auto message = nlohmann::json::parse(body, nullptr, false);
     shell::Routed routed = shell::route_message(message.is_discarded() ? nlohmann::json() : message);
     Value answer;
     if (auto* known = std::get_if<shell::Answer>(&routed)) {
@@ -172,11 +203,8 @@ int main(int argc, char** argv) {
     res.set_content(std::move(*content), type);
   });
 
-  const int bound = *port == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", *port) ? *port : -1);
-  if (bound <= 0) {
-    std::cerr << "无法监听 127.0.0.1:" << *port << "\n";
-    return 1;
-  }
-  std::cout << "http://127.0.0.1:" << bound << "/?token=" << *token << std::endl;
-  return server.listen_after_bind() ? 0 : 1;
+  std::cout << "http://" << own_host << "/?token=" << *token << std::endl;
+  // Connections that present the token are served before any other.
+  server.serve([&](std::string_view head) { return head.find(*token) != std::string_view::npos; });
+  return 0;
 }

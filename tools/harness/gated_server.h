@@ -1,0 +1,33 @@
+// An httplib server whose connections pass a gate of our own before a worker thread takes them.
+// httplib gives every accepted connection a worker at once, so a few connections that never finish
+// their request hold every worker and a valid call waits behind them. Here one thread waits for the
+// request heads of all connections together, drops a connection whose head is not in within a short
+// time, and hands complete requests to the workers, the ones carrying the access token first.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string_view>
+
+#include <httplib.h>
+
+namespace orvane::harness {
+
+class GatedServer : public httplib::Server {
+ public:
+  // Time a connection has to deliver its request head, and each later read of its body.
+  static constexpr std::chrono::milliseconds read_time_limit{2000};
+  // A head longer than this is dropped (httplib refuses such heads too).
+  static constexpr std::size_t head_limit = 16 * 1024;
+
+  // Listens on 127.0.0.1:`port` (0: any free port). The bound port, or -1.
+  int bind_loopback(int port);
+
+  // Serves until the process ends. A request whose head satisfies `served_first` jumps the queue.
+  void serve(std::function<bool(std::string_view head)> served_first);
+
+ private:
+  int listener_ = -1;
+};
+
+}  // namespace orvane::harness
