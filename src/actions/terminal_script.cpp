@@ -57,7 +57,8 @@ std::expected<fs::path, std::string> write_script_file(std::string_view tool_id,
   if (!dir) return std::unexpected(with(texts.write_failed, dir.error()));
   constexpr std::string_view extension = ".command";
   std::string path =
-      (*dir / (std::string(texts.file_prefix) + std::string(tool_id) + "_XXXXXX" + std::string(extension))).string();
+      (*dir / (std::string(texts.file_prefix) + std::string(tool_id) + "_XXXXXX" + std::string(extension)))
+          .string();
   int fd = mkstemps(path.data(), static_cast<int>(extension.size()));
   if (fd < 0) return std::unexpected(with(texts.write_failed, platform::os_error_text(errno)));
   auto fail = [&](std::string_view prefix, int error) {

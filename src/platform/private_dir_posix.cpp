@@ -30,7 +30,8 @@ fs::path temp_folder() {
 
 std::expected<fs::path, std::string> private_runtime_dir() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && *runtime && fs::path(runtime).is_absolute() && is_private_folder(runtime)) return fs::path(runtime);
+  if (runtime && *runtime && fs::path(runtime).is_absolute() && is_private_folder(runtime))
+    return fs::path(runtime);
 
   const std::string name = "orvane-" + std::to_string(geteuid());
   const fs::path fixed = temp_folder() / name;

@@ -51,7 +51,8 @@ TEST(InstallAction, EveryCommandRowRunsItsExactLineInAnInstallScript) {
     ASSERT_TRUE(run_tool_install_action(c.id));
     const fs::path script = place.last_arg_of("x-terminal-emulator");
     EXPECT_EQ(place.args_of("x-terminal-emulator"), "-e\nbash\n" + script.string() + "\n");
-    EXPECT_TRUE(script.filename().string().starts_with(std::string("orvane_install_") + c.id + "_")) << script;
+    EXPECT_TRUE(script.filename().string().starts_with(std::string("orvane_install_") + c.id + "_"))
+        << script;
     auto text = test::read_file(script);
     ASSERT_TRUE(text);
     auto lines = test::split_at(*text);

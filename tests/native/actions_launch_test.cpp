@@ -25,8 +25,9 @@ struct ToolRun {
   std::string pwd;
 };
 
-// A temporary HOME, TMPDIR and private runtime folder, a fake terminal that records its arguments and then runs the script as
-// it was asked to, fake tools that print their environment, and a fake user shell that marks the end.
+// A temporary HOME, TMPDIR and private runtime folder, a fake terminal that records its arguments and then
+// runs the script as it was asked to, fake tools that print their environment, and a fake user shell that
+// marks the end.
 struct LaunchPlace : test::FakePrograms {
   TempDir work;
   fs::path home;

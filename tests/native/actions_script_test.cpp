@@ -149,13 +149,16 @@ TEST(WriteAndOpenScript, NothingPlantedAtAKnownNameBlocksOrIsWrittenThrough) {
       {"orvane_install_codex.command",
        [](const fs::path& at, const fs::path&) { fs::create_directories(at / "x"); }},
       {"orvane_codex.command",
-       [](const fs::path& at, const fs::path& victim) { test::write_file(victim, "keep"), fs::create_symlink(victim, at); }},
+       [](const fs::path& at, const fs::path& victim) {
+         test::write_file(victim, "keep"), fs::create_symlink(victim, at);
+       }},
       {"", [](const fs::path& at, const fs::path&) { test::write_file(at, "keep"); }},
       {"",
        [](const fs::path& at, const fs::path& victim) {
          fs::create_directories(victim), fs::create_directory_symlink(victim, at);
        }},
-      {"", [](const fs::path& at, const fs::path&) { fs::create_directories(at), fs::permissions(at, fs::perms(0777)); }},
+      {"", [](const fs::path& at,
+              const fs::path&) { fs::create_directories(at), fs::permissions(at, fs::perms(0777)); }},
       {"",
        [](const fs::path& at, const fs::path&) {
          fs::create_directories(at), fs::permissions(at, fs::perms(0700));

@@ -70,7 +70,7 @@ TEST_F(CliTest, ErrorsNeverRepeatAnArgumentsValue) {
   const Case cases[] = {
       {{"apply_tool_profile", R"({"toolId":"codex","key":")" + secret + R"(","model":"m")"}, 2},  // cut short
       {{"apply_tool_profile", R"({"toolId":"codex","key":")" + secret + R"(",})"}, 2},
-      {{"apply_tool_profile", "\"" + secret + "\""}, 2},  // not an object
+      {{"apply_tool_profile", "\"" + secret + "\""}, 2},                               // not an object
       {{"apply_tool_profile", R"({"toolId":"codex","key":")" + secret + R"("})"}, 2},  // model missing
       {{"apply_tool_profile", R"({"toolId":"codex","key":")" + secret + R"(","model":5})"}, 2},
       {{"apply_tool_profile", R"({"toolId":"nope","key":")" + secret + R"(","model":"m"})"}, 1},

@@ -20,7 +20,7 @@ CommandResult call(const char* name, const nlohmann::json& args) {
   return run_command(*command, *decoded);
 }
 
-#define SKIP_WITHOUT_SESSION()           \
+#define SKIP_WITHOUT_SESSION()                  \
   if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) \
   GTEST_SKIP() << "no session bus: run through scripts/with-test-session (make test-window)"
 
@@ -70,9 +70,9 @@ struct LockedDefaultKeyring {
 
   GVariant* call(const char* interface, const char* method, GVariant* args) {
     GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.secrets", "/org/freedesktop/secrets",
-                                                  interface, method, args, nullptr, G_DBUS_CALL_FLAGS_NONE, 5000,
-                                                  nullptr, &error);
+    GVariant* reply =
+        g_dbus_connection_call_sync(bus, "org.freedesktop.secrets", "/org/freedesktop/secrets", interface,
+                                    method, args, nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
     if (error) {
       ADD_FAILURE() << method << ": " << error->message;
       g_error_free(error);
@@ -99,10 +99,13 @@ struct LockedDefaultKeyring {
     if (!session) return;
     const gchar* session_path = nullptr;
     g_variant_get(session, "(v&o)", nullptr, &session_path);
-    auto bytes = [](const char* b) { return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, b, strlen(b), 1); };
+    auto bytes = [](const char* b) {
+      return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, b, strlen(b), 1);
+    };
     GVariant* password = g_variant_new("(o@ay@ays)", session_path, bytes(""), bytes("\n"), "text/plain");
-    if (GVariant* r = call("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface", "UnlockWithMasterPassword",
-                           g_variant_new("(o@(oayays))", collection.c_str(), password)))
+    if (GVariant* r =
+            call("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface", "UnlockWithMasterPassword",
+                 g_variant_new("(o@(oayays))", collection.c_str(), password)))
       g_variant_unref(r);
     g_variant_unref(session);
   }

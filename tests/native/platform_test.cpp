@@ -122,7 +122,7 @@ TEST(PrivateRuntimeDir, TheRuntimeFolderOnlyWhenItIsPrivate) {
   struct Case {
     const char* what;
     std::optional<std::string> value;
-    int mode;  // of `runtime`; 0: not created
+    int mode;   // of `runtime`; 0: not created
     bool link;  // `value` is a link to `runtime`
     bool used;
   };

@@ -40,8 +40,12 @@ class GatedStream : public httplib::Stream {
  public:
   GatedStream(int fd, std::string head) : fd_(fd), head_(std::move(head)) {}
 
-  bool is_readable() const override { return at_ < head_.size() || wait_for(fd_, POLLIN); }
-  bool is_writable() const override { return wait_for(fd_, POLLOUT); }
+  bool is_readable() const override {
+    return at_ < head_.size() || wait_for(fd_, POLLIN);
+  }
+  bool is_writable() const override {
+    return wait_for(fd_, POLLOUT);
+  }
 
   ssize_t read(char* ptr, size_t size) override {
     if (at_ < head_.size()) {
@@ -59,16 +63,23 @@ class GatedStream : public httplib::Stream {
     return send(fd_, ptr, size, MSG_NOSIGNAL);
   }
 
-  void get_remote_ip_and_port(std::string& ip, int& port) const override { address(getpeername, ip, port); }
-  void get_local_ip_and_port(std::string& ip, int& port) const override { address(getsockname, ip, port); }
-  socket_t socket() const override { return fd_; }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    address(getpeername, ip, port);
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    address(getsockname, ip, port);
+  }
+  socket_t socket() const override {
+    return fd_;
+  }
 
  private:
   void address(int (*get)(int, sockaddr*, socklen_t*), std::string& ip, int& port) const {
     sockaddr_in a{};
     socklen_t length = sizeof a;
     char text[INET_ADDRSTRLEN] = "";
-    if (get(fd_, reinterpret_cast<sockaddr*>(&a), &length) == 0) inet_ntop(AF_INET, &a.sin_addr, text, sizeof text);
+    if (get(fd_, reinterpret_cast<sockaddr*>(&a), &length) == 0)
+      inet_ntop(AF_INET, &a.sin_addr, text, sizeof text);
     ip = text;
     port = ntohs(a.sin_port);
   }

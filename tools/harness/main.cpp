@@ -135,8 +135,9 @@ int main(int argc, char** argv) {
 
   server.set_payload_max_length(body_limit);
   server.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
-    const bool own_address = req.get_header_value("Host") == own_host &&
-                             (!req.has_header("Origin") || req.get_header_value("Origin") == "http://" + own_host);
+    const bool own_address =
+        req.get_header_value("Host") == own_host &&
+        (!req.has_header("Origin") || req.get_header_value("Origin") == "http://" + own_host);
     const bool ok = req.get_param_value("token") == *token || req.get_header_value("X-Orvane-Token") == *token ||
                     cookie_value(req) == *token;
     if (own_address && ok) return httplib::Server::HandlerResponse::Unhandled;
