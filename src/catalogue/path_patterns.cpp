@@ -10,8 +10,9 @@ namespace {
 
 std::optional<std::string> env_text(const std::string& name) {
   if (name.empty()) return std::nullopt;
+  // An empty value counts as unset: "%APPDATA%/npm" would otherwise become "/npm".
   const char* value = std::getenv(name.c_str());
-  if (!value || !is_valid_utf8(value)) return std::nullopt;
+  if (!value || !*value || !is_valid_utf8(value)) return std::nullopt;
   return std::string(value);
 }
 

@@ -98,10 +98,10 @@ TEST(Catalogue, ConfigPaths) {
 TEST(Catalogue, ClaudeDesktopNeedsAppdata) {
   TempDir home;
   ScopedEnv home_env("HOME", home.path().string());
-  {
-    ScopedEnv appdata("APPDATA", std::nullopt);
+  for (const std::optional<std::string>& missing : {std::optional<std::string>(), std::optional<std::string>("")}) {
+    ScopedEnv appdata("APPDATA", missing);
     auto path = config_path("claudedesktop");
-    ASSERT_FALSE(path);
+    ASSERT_FALSE(path) << path->string();
     EXPECT_EQ(path.error(), "找不到 APPDATA 目录");
     EXPECT_EQ(claude_desktop_library_dir().error(), "找不到 APPDATA 目录");
   }

@@ -23,7 +23,10 @@ TEST(ExpandPath, TableOfCases) {
   ScopedEnv dollar_value("ORVANE_PCT", "%ORVANE_INNER%");
   ScopedEnv local("LOCALAPPDATA", std::nullopt);
   ScopedEnv unset("ORVANE_UNSET", std::nullopt);
+  ScopedEnv empty("ORVANE_EMPTY", "");
   const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"%ORVANE_EMPTY%/npm/codebuddy.cmd", std::nullopt},  // empty counts as unset, never "/npm/..."
+      {"$ORVANE_EMPTY/bin/picoclaw", std::nullopt},
       {"~", "/h"},
       {"~/bin/x", "/h/bin/x"},
       {"~x", "/hx"},

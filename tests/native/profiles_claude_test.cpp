@@ -135,10 +135,14 @@ TEST(ClaudeDesktop, IndexKeepsOtherProfilesAndHoldsOneEntryOfOurs) {
 }
 
 TEST(ClaudeDesktop, Failures) {
-  {
+  for (const std::optional<std::string>& appdata : {std::optional<std::string>(), std::optional<std::string>("")}) {
     ProfileHome home;
-    test::ScopedEnv no_appdata("APPDATA", std::nullopt);
+    test::ScopedEnv no_appdata("APPDATA", appdata);
+    const fs::path working_dir = fs::current_path();
+    fs::current_path(home.path());  // where a path relative to an empty APPDATA would land
     EXPECT_EQ(home.apply("claudedesktop", "k", "m"), "找不到 APPDATA 目录");
+    fs::current_path(working_dir);
+    EXPECT_TRUE(fs::is_empty(home.path()));
   }
   {
     ProfileHome home;
