@@ -6,6 +6,7 @@
 #include "catalogue/detect.h"
 #include "catalogue/probe.h"
 #include "platform/opener.h"
+#include "profiles/env_values.h"
 
 namespace orvane {
 
@@ -83,7 +84,7 @@ std::vector<EnvExport> gemini_exports(const fs::path& env_file) {
       std::string_view line(text->data() + start, end - start);
       if (line.ends_with('\r')) line.remove_suffix(1);
       line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
-      if (line.starts_with(prefix)) last = std::string(line.substr(prefix.size()));
+      if (line.starts_with(prefix)) last = env_value_unquoted(line.substr(prefix.size()));
       start = end + 1;
     }
     if (last) out.push_back({std::string(name), *last});

@@ -2,6 +2,7 @@
 // timed runs with captured output, and reading text files.
 #pragma once
 
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -38,7 +39,11 @@ struct RunOptions {
 std::optional<RunResult> run_with_time_limit(const std::vector<std::string>& argv, int limit_seconds,
                                              const RunOptions& options = {});
 
-// The whole file as UTF-8 text; none on any failure (missing, unreadable, a directory, invalid UTF-8).
+// The raw bytes of a regular file (a symlink is followed). None when nothing is there or it is not a
+// regular file (a directory, a FIFO, a device), so a read never waits; the errno of any other failure.
+std::expected<std::optional<std::string>, int> read_regular_file(const std::filesystem::path& path);
+// The whole file as UTF-8 text; none on any failure (missing, unreadable, not a regular file, invalid
+// UTF-8).
 std::optional<std::string> read_text_file(const std::filesystem::path& path);
 
 // Lossy text form of a path or byte string: invalid UTF-8 replaced by U+FFFD.

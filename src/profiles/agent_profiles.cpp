@@ -1,6 +1,7 @@
 // The autonomous agents: OpenClaw, PicoClaw and Nanobot (JSON merges), ZeroClaw (TOML edited in place)
 // and Hermes Agent (its own command line).
 #include "catalogue/catalogue.h"
+#include "catalogue/detect.h"
 #include "catalogue/probe.h"
 #include "profiles/text_checks.h"
 #include "profiles/toml_file.h"
@@ -18,7 +19,8 @@ WriteResult write_openclaw_profile(const std::string& base_url, const std::strin
                    {"models", Json::array({{{"id", name}, {"name", name}}})}};
   return merge_json_file(*config, Json{{"models", {{"providers", {{"ov", provider}}}}},
                                        {"agents", {{"defaults", {{"model", {{"primary", "ov/" + name},
-                                                                            {"fallbacks", Json::array()}}}}}}}});
+                                                                            {"fallbacks", Json::array()}}}}}}}},
+                         FileAccess::owner_only);
 }
 
 WriteResult write_zeroclaw_profile(const std::string& base_url, const std::string& key, const std::string& model) {
@@ -34,7 +36,7 @@ WriteResult write_zeroclaw_profile(const std::string& base_url, const std::strin
       {{"providers", "models", "ov", "api_key"}, key},
   };
   if (auto set = set_toml_values(*document, settings); !set) return set;
-  return write_text_file(*config, toml_edit::render(*document));
+  return write_text_file(*config, toml_edit::render(*document), FileAccess::owner_only);
 }
 
 WriteResult write_picoclaw_profile(const std::string& base_url, const std::string& key, const std::string& model) {
@@ -46,27 +48,25 @@ WriteResult write_picoclaw_profile(const std::string& base_url, const std::strin
                 {"api_keys", Json::array({key})},
                 {"api_base", base_url}};
   return merge_json_file(*config, Json{{"agents", {{"defaults", {{"model_name", "ov"}}}}},
-                                       {"model_list", Json::array({entry})}});
+                                       {"model_list", Json::array({entry})}},
+                         FileAccess::owner_only);
 }
 
 WriteResult write_nanobot_profile(const std::string& base_url, const std::string& key, const std::string& model) {
   auto config = config_path("nanobot");
   if (!config) return std::unexpected(config.error());
   return merge_json_file(*config, Json{{"providers", {{"ov", {{"apiKey", key}, {"apiBase", base_url}}}}},
-                                       {"agents", {{"defaults", {{"provider", "ov"}, {"model", model}}}}}});
+                                       {"agents", {{"defaults", {{"provider", "ov"}, {"model", model}}}}}},
+                         FileAccess::owner_only);
 }
 
-// Hermes keeps its settings where it likes; we only ever talk to it through "hermes config set".
+// Hermes keeps its settings where it likes; we only ever talk to it through "hermes config set". The
+// executable is the one the status scan reports, so a Hermes shown as installed can be configured.
 WriteResult write_hermes_profile(const std::string& base_url, const std::string& key, const std::string& model) {
-  static const std::vector<std::string_view> candidates = {
-      "%LOCALAPPDATA%/hermes/hermes-agent/venv/Scripts/hermes.exe",
-      "%APPDATA%/Python/Scripts/hermes.exe",
-      "%USERPROFILE%/.local/bin/hermes.exe",
-      "%LOCALAPPDATA%/Programs/Python/Python312/Scripts/hermes.exe",
-      "%LOCALAPPDATA%/Programs/Python/Python311/Scripts/hermes.exe",
-  };
-  std::optional<std::string> hermes = find_executable("hermes", {}, candidates);
+  std::optional<ToolDescriptor> tool = find_tool("hermes");
+  std::optional<std::string> hermes = tool ? detect_installed(*tool).location : std::nullopt;
   if (!hermes) return std::unexpected(std::string("未找到 hermes，请先安装 Hermes Agent"));
+  const std::string folder = fs::path(*hermes).parent_path().string();
   const std::vector<std::pair<std::string, std::string>> settings = {
       {"model.default", short_model_name(model)},
       {"model.provider", "custom"},
@@ -74,7 +74,9 @@ WriteResult write_hermes_profile(const std::string& base_url, const std::string&
       {"OPENAI_API_KEY", key},
   };
   for (const auto& [name, value] : settings) {
-    auto run = run_with_time_limit({*hermes, "config", "set", name, value}, 30);
+    // "--" ends Hermes' options (its argparse and its own scan for --profile), so a key such as
+    // "-p x" or "--profile=x" is a value, never an option.
+    auto run = run_with_time_limit({*hermes, "config", "set", "--", name, value}, 30, {{folder}});
     if (!run) return std::unexpected("hermes config set " + name + " 执行失败或超时");
     if (run->exit_status != 0)
       return std::unexpected("hermes config set " + name + " 失败：" +

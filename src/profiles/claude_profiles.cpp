@@ -2,7 +2,6 @@
 // provider configuration library plus the library's index).
 #include "catalogue/catalogue.h"
 #include "catalogue/probe.h"
-#include "platform/process.h"
 #include "profiles/writers.h"
 
 namespace orvane {
@@ -36,7 +35,7 @@ WriteResult write_claude_profile(const std::string& base_url, const std::string&
                   {"ANTHROPIC_DEFAULT_OPUS_MODEL", model},
                   {"ANTHROPIC_DEFAULT_SONNET_MODEL", model},
                   {"ANTHROPIC_DEFAULT_HAIKU_MODEL", kHaikuModel}}}};
-  if (auto merged = merge_json_file(*settings_path, patch); !merged) return merged;
+  if (auto merged = merge_json_file(*settings_path, patch, FileAccess::owner_only); !merged) return merged;
   // Skipping onboarding is a convenience; the profile works without it, so failures here are ignored.
   if (auto home = home_dir()) (void)merge_json_file(*home / ".claude.json", Json{{"hasCompletedOnboarding", true}});
   return {};
@@ -47,9 +46,8 @@ WriteResult write_claude_desktop_profile(const std::string& base_url, const std:
   const std::string root = without_v1_suffix(base_url);
   auto library = claude_desktop_library_dir();
   if (!library) return std::unexpected(library.error());
-  std::error_code ec;
-  fs::create_directories(*library, ec);
-  if (ec) return std::unexpected("创建目录失败: " + platform::os_error_text(ec.value()));
+  const fs::path profile_path = *library / (std::string(kDesktopProfileId) + ".json");
+  if (auto made = ensure_parent_dir(profile_path, FileAccess::owner_only); !made) return made;
 
   Json profile = {{"inferenceProvider", "gateway"},
                   {"inferenceGatewayBaseUrl", root},
@@ -57,20 +55,15 @@ WriteResult write_claude_desktop_profile(const std::string& base_url, const std:
                   {"inferenceModels", Json::array({model})}};
   auto profile_text = to_pretty_json(profile);
   if (!profile_text) return std::unexpected(profile_text.error());
-  if (auto written = write_text_file(*library / (std::string(kDesktopProfileId) + ".json"), *profile_text); !written)
+  if (auto written = write_text_file(profile_path, *profile_text, FileAccess::owner_only); !written)
     return written;
 
   const fs::path index_path = *library / "_meta.json";
   auto index = read_library_index(index_path);
   if (!index) return std::unexpected(index.error());
   (*index)["appliedId"] = kDesktopProfileId;
-  Json entries = Json::array();
-  if (auto found = index->find("entries"); found != index->end() && found->is_array()) {
-    for (const Json& entry : *found) {
-      bool ours = entry.is_object() && entry.contains("id") && entry["id"] == kDesktopProfileId;
-      if (!ours) entries.push_back(entry);
-    }
-  }
+  Json entries = without_entries(index->value("entries", Json()),
+                                 [](const Json& entry) { return has_id(entry, kDesktopProfileId); });
   entries.push_back({{"id", kDesktopProfileId}, {"name", kDesktopProfileName}});
   (*index)["entries"] = std::move(entries);
   auto index_text = to_pretty_json(*index);

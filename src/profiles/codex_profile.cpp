@@ -11,7 +11,7 @@ WriteResult write_codex_profile(const std::string& base_url, const std::string& 
   if (!config) return std::unexpected(config.error());
   auto home = home_dir();
   if (!home) return std::unexpected(home.error());
-  if (auto merged = merge_json_file(*home / ".codex" / "auth.json", Json{{"OPENAI_API_KEY", key}}); !merged)
+  if (auto merged = merge_json_file(*home / ".codex" / "auth.json", Json{{"OPENAI_API_KEY", key}}, FileAccess::owner_only); !merged)
     return merged;
 
   auto document = read_toml_for_edit(*config);

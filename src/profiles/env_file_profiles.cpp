@@ -15,7 +15,8 @@ WriteResult write_gemini_profile(const std::string& base_url, const std::string&
   auto home = home_dir();
   if (!home) return std::unexpected(home.error());
   const std::string root = without_v1_suffix(base_url);
-  if (auto env = upsert_env_file(*home / ".gemini" / ".env", {{"GEMINI_API_KEY", key}, {"GOOGLE_GEMINI_BASE_URL", root}});
+  if (auto env = upsert_env_file(*home / ".gemini" / ".env", {{"GEMINI_API_KEY", key}, {"GOOGLE_GEMINI_BASE_URL", root}},
+                                 FileAccess::owner_only);
       !env)
     return env;
   return merge_json_file(*settings_path, Json{{"model", {{"name", model}}},
@@ -29,13 +30,15 @@ WriteResult write_qwen_profile(const std::string& base_url, const std::string& k
   auto home = home_dir();
   if (!home) return std::unexpected(home.error());
   if (auto env = upsert_env_file(*home / ".qwen" / ".env",
-                                 {{"OPENAI_API_KEY", key}, {"OPENAI_BASE_URL", base_url}, {"OPENAI_MODEL", model}});
+                                 {{"OPENAI_API_KEY", key}, {"OPENAI_BASE_URL", base_url}, {"OPENAI_MODEL", model}},
+                                 FileAccess::owner_only);
       !env)
     return env;
   return merge_json_file(*settings_path,
                          Json{{"security", {{"auth", {{"selectedType", "openai"}}}}},
                               {"model", {{"name", model}}},
-                              {"env", {{"OPENAI_API_KEY", key}, {"OPENAI_BASE_URL", base_url}, {"OPENAI_MODEL", model}}}});
+                              {"env", {{"OPENAI_API_KEY", key}, {"OPENAI_BASE_URL", base_url}, {"OPENAI_MODEL", model}}}},
+                         FileAccess::owner_only);
 }
 
 WriteResult write_aider_profile(const std::string& base_url, const std::string& key, const std::string& model) {
@@ -52,7 +55,7 @@ WriteResult write_aider_profile(const std::string& base_url, const std::string& 
   set_yaml_string(*options, "openai-api-base", base_url);
   auto text = render_yaml(*options);
   if (!text) return std::unexpected("序列化失败: " + text.error());
-  return write_text_file(*options_path, *text);
+  return write_text_file(*options_path, *text, FileAccess::owner_only);
 }
 
 }  // namespace orvane

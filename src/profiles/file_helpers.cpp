@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 #include "catalogue/probe.h"
 #include "platform/process.h"
+#include "profiles/env_values.h"
 #include "profiles/text_checks.h"
 
 namespace orvane {
@@ -16,6 +18,22 @@ namespace {
 
 std::unexpected<std::string> failure(std::string_view prefix, int error_number) {
   return std::unexpected(std::string(prefix) + platform::os_error_text(error_number));
+}
+
+// Creates `dir` and its missing ancestors with `mode` (before the process's file-creation mask); the errno
+// of the first failure. An existing directory, also through a symlink, is fine.
+std::expected<void, int> make_directories(const fs::path& dir, mode_t mode) {
+  std::vector<fs::path> missing;
+  struct stat st;
+  for (fs::path p = dir; !p.empty() && ::lstat(p.c_str(), &st) != 0 && errno == ENOENT; p = p.parent_path()) {
+    missing.push_back(p);
+    if (p == p.parent_path()) break;
+  }
+  for (auto p = missing.rbegin(); p != missing.rend(); ++p)
+    if (::mkdir(p->c_str(), mode) != 0 && errno != EEXIST) return std::unexpected(errno);
+  if (::stat(dir.c_str(), &st) != 0) return std::unexpected(errno);
+  if (!S_ISDIR(st.st_mode)) return std::unexpected(ENOTDIR);
+  return {};
 }
 
 // The file a write to `path` really changes: symlinks are followed, even to a target that does not
@@ -42,25 +60,31 @@ bool write_all(int fd, std::string_view content) {
   return true;
 }
 
-// Whole-file replacement through a sibling temporary file; the errno of the first failing step.
-std::expected<void, int> replace_file(const fs::path& path, std::string_view content) {
+// Whole-file replacement through a sibling temporary file; the text of the first failing step's error.
+// Only a regular file or nothing may sit at the final target: renaming over a device node or a FIFO
+// would replace it with a file holding our content.
+std::expected<void, std::string> replace_file(const fs::path& path, std::string_view content, FileAccess access) {
   auto target = final_target(path);
-  if (!target) return std::unexpected(target.error());
+  if (!target) return std::unexpected(platform::os_error_text(target.error()));
   struct stat st;
   const bool exists = ::stat(target->c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) return std::unexpected(EISDIR);
-  if (exists && ::access(target->c_str(), W_OK) != 0) return std::unexpected(errno);
+  if (exists && S_ISDIR(st.st_mode)) return std::unexpected(platform::os_error_text(EISDIR));
+  if (exists && !S_ISREG(st.st_mode))
+    return std::unexpected(lossy_utf8(target->native()) + " 不是普通文件，未做任何修改");
+  if (exists && ::access(target->c_str(), W_OK) != 0) return std::unexpected(platform::os_error_text(errno));
 
   fs::path dir = target->parent_path().empty() ? fs::path(".") : target->parent_path();
   std::string temp = (dir / ("." + target->filename().string() + ".orvane-tmp-XXXXXX")).string();
   int fd = ::mkstemp(temp.data());
-  if (fd < 0) return std::unexpected(errno);
-  auto fail = [&](int error_number) -> std::expected<void, int> {
+  if (fd < 0) return std::unexpected(platform::os_error_text(errno));
+  auto fail = [&](int error_number) -> std::expected<void, std::string> {
     if (fd >= 0) ::close(fd);
     ::unlink(temp.c_str());
-    return std::unexpected(error_number);
+    return std::unexpected(platform::os_error_text(error_number));
   };
-  if (::fchmod(fd, exists ? (st.st_mode & 07777) : 0600) != 0) return fail(errno);
+  mode_t mode = exists ? (st.st_mode & 07777) : 0600;
+  if (access == FileAccess::owner_only) mode &= ~mode_t{077};
+  if (::fchmod(fd, mode) != 0) return fail(errno);
   if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
     [[maybe_unused]] int ignored = ::fchown(fd, st.st_uid, st.st_gid);  // keeps the owner where allowed
   }
@@ -76,60 +100,31 @@ std::expected<void, int> replace_file(const fs::path& path, std::string_view con
   return {};
 }
 
-// The raw bytes of a regular file; none when it is missing or a directory; the errno otherwise.
-std::expected<std::optional<std::string>, int> read_raw(const fs::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-    return std::unexpected(errno);
-  }
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return std::nullopt;
-  }
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int error_number = errno;
-      ::close(fd);
-      return std::unexpected(error_number);
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return bytes;
-}
-
 bool is_blank(std::string_view bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
 }
 
 }  // namespace
 
-WriteResult ensure_parent_dir(const fs::path& path) {
+WriteResult ensure_parent_dir(const fs::path& path, FileAccess access) {
   fs::path parent = path.parent_path();
   if (parent.empty()) return std::unexpected(std::string("无效路径"));
-  std::error_code ec;
-  fs::create_directories(parent, ec);
-  if (ec) return failure("创建目录失败: ", ec.value());
+  if (auto made = make_directories(parent, access == FileAccess::owner_only ? 0700 : 0777); !made)
+    return failure("创建目录失败: ", made.error());
   return {};
 }
 
-WriteResult write_text_file(const fs::path& path, std::string_view content) {
-  if (auto made = ensure_parent_dir(path); !made) return made;
-  if (auto written = replace_file(path, content); !written) return failure("写入失败: ", written.error());
+WriteResult write_text_file(const fs::path& path, std::string_view content, FileAccess access) {
+  if (auto made = ensure_parent_dir(path, access); !made) return made;
+  if (auto written = replace_file(path, content, access); !written)
+    return std::unexpected("写入失败: " + written.error());
   return {};
 }
 
-WriteResult write_json_file(const fs::path& path, const Json& value) {
+WriteResult write_json_file(const fs::path& path, const Json& value, FileAccess access) {
   auto text = to_pretty_json(value);
   if (!text) return std::unexpected("序列化失败: " + text.error());
-  return write_text_file(path, *text);
+  return write_text_file(path, *text, access);
 }
 
 void deep_merge(Json& target, const Json& patch) {
@@ -140,7 +135,7 @@ void deep_merge(Json& target, const Json& patch) {
   target = patch;
 }
 
-WriteResult merge_json_file(const fs::path& path, const Json& patch) {
+WriteResult update_json_file(const fs::path& path, const std::function<void(Json&)>& edit, FileAccess access) {
   Json base = Json::object();
   std::optional<Json> existing;
   if (auto text = read_text_file(path)) existing = parse_json(*text);
@@ -149,8 +144,25 @@ WriteResult merge_json_file(const fs::path& path, const Json& patch) {
   } else if (auto kept = back_up_unusable_file(path); !kept) {
     return kept;
   }
-  deep_merge(base, patch);
-  return write_json_file(path, base);
+  edit(base);
+  return write_json_file(path, base, access);
+}
+
+WriteResult merge_json_file(const fs::path& path, const Json& patch, FileAccess access) {
+  return update_json_file(path, [&](Json& base) { deep_merge(base, patch); }, access);
+}
+
+Json without_entries(const Json& list, const std::function<bool(const Json&)>& is_ours) {
+  Json kept = Json::array();
+  if (list.is_array())
+    std::copy_if(list.begin(), list.end(), std::back_inserter(kept), [&](const Json& e) { return !is_ours(e); });
+  return kept;
+}
+
+bool has_id(const Json& element, std::string_view id) {
+  if (!element.is_object()) return false;
+  auto found = element.find("id");
+  return found != element.end() && found->is_string() && found->get_ref<const std::string&>() == id;
 }
 
 std::vector<std::string> env_file_lines(std::string_view text) {
@@ -166,38 +178,44 @@ std::vector<std::string> env_file_lines(std::string_view text) {
   return lines;
 }
 
-std::string upsert_env_text(std::string_view text, const EnvPairs& pairs) {
+std::expected<std::string, std::string> upsert_env_text(std::string_view text, const EnvPairs& pairs) {
   std::vector<std::string> lines = env_file_lines(text);
   for (const auto& [name, value] : pairs) {
+    std::optional<std::string> written = env_value_text(value);
+    if (!written)
+      return std::unexpected("写入失败: " + name + " 的值无法安全写入 .env 文件（含换行，或同时含单引号与 $ ` \\ \" 之一）");
     const std::string prefix = name + "=";
     auto found = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
       return trim_leading_unicode_whitespace(line).starts_with(prefix);
     });
     if (found != lines.end())
-      *found = prefix + value;
+      *found = prefix + *written;
     else
-      lines.push_back(prefix + value);
+      lines.push_back(prefix + *written);
   }
   std::string joined;
   for (const std::string& line : lines) joined += line + "\n";
   return joined;
 }
 
-WriteResult upsert_env_file(const fs::path& path, const EnvPairs& pairs) {
+WriteResult upsert_env_file(const fs::path& path, const EnvPairs& pairs, FileAccess access) {
   std::optional<std::string> text = read_text_file(path);
+  auto updated = upsert_env_text(text.value_or(""), pairs);
+  if (!updated) return std::unexpected(updated.error());
   if (!text) {
     if (auto kept = back_up_unusable_file(path); !kept) return kept;
   }
-  return write_text_file(path, upsert_env_text(text.value_or(""), pairs));
+  return write_text_file(path, *updated, access);
 }
 
 WriteResult back_up_unusable_file(const fs::path& path) {
-  auto bytes = read_raw(path);
+  auto bytes = read_regular_file(path);
   if (!bytes) return failure("备份失败: ", bytes.error());
   if (!*bytes || is_blank(**bytes)) return {};
   fs::path backup = path;
   backup += ".orvane-bak";
-  if (auto written = replace_file(backup, **bytes); !written) return failure("备份失败: ", written.error());
+  if (auto written = replace_file(backup, **bytes, FileAccess::keep); !written)
+    return std::unexpected("备份失败: " + written.error());
   return {};
 }
 

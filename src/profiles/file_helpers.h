@@ -4,6 +4,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,33 +19,49 @@ namespace fs = std::filesystem;
 using WriteResult = std::expected<void, std::string>;
 using EnvPairs = std::vector<std::pair<std::string, std::string>>;
 
+// Who may read a file after a write. `keep`: an existing file keeps its mode, new folders get 0777 before
+// the file-creation mask. `owner_only`, for every file a key is written into: group and other lose all
+// access (the owner's bits stay) and new folders are created 0700.
+enum class FileAccess { keep, owner_only };
+
 // Creates the directory holding `path` and its missing ancestors: "无效路径" or "创建目录失败: ...".
-WriteResult ensure_parent_dir(const fs::path& path);
+WriteResult ensure_parent_dir(const fs::path& path, FileAccess access = FileAccess::keep);
 
 // Creates the parent directory, then replaces the file whole: the content goes to a sibling temporary
 // file that is flushed to disk and renamed over the target, so a crash never leaves half a file. A
-// symlink has its target replaced, an existing file keeps its mode, a new file gets 0600. A file we may
-// not write is refused as truncating it would be. Fails with "写入失败: " and the system's text.
-WriteResult write_text_file(const fs::path& path, std::string_view content);
+// symlink has its target replaced; that target must be a regular file or missing (a device or a FIFO is
+// refused and left as it is). A new file gets 0600. A file we may not write is refused as truncating it
+// would be. Fails with "写入失败: " and the system's text or the reason.
+WriteResult write_text_file(const fs::path& path, std::string_view content, FileAccess access = FileAccess::keep);
 
 // The pretty JSON form of `value` written with write_text_file; "序列化失败: " on a serialiser failure.
-WriteResult write_json_file(const fs::path& path, const Json& value);
+WriteResult write_json_file(const fs::path& path, const Json& value, FileAccess access = FileAccess::keep);
 
 // Objects merge member by member; anything else in `patch` replaces `target` (arrays whole).
 void deep_merge(Json& target, const Json& patch);
 
-// Merges `patch` into the JSON object stored at `path` (an unusable file counts as an empty object and
-// is backed up first) and writes it back in the pretty form.
-WriteResult merge_json_file(const fs::path& path, const Json& patch);
+// Reads the JSON object stored at `path` (an unusable file counts as an empty object and is backed up
+// first), lets `edit` change it and writes it back in the pretty form.
+WriteResult update_json_file(const fs::path& path, const std::function<void(Json&)>& edit,
+                             FileAccess access = FileAccess::keep);
+// update_json_file with deep_merge of `patch`.
+WriteResult merge_json_file(const fs::path& path, const Json& patch, FileAccess access = FileAccess::keep);
+
+// The elements of `list` (none when it is not an array) that `is_ours` does not pick, in their order: the
+// entries of other owners in a list where ours is about to be replaced.
+Json without_entries(const Json& list, const std::function<bool(const Json&)>& is_ours);
+// Whether `element` is an object whose member "id" is the string `id`.
+bool has_id(const Json& element, std::string_view id);
 
 // The lines of an environment file: split at "\n" (a final one makes no empty line), trailing "\r"
 // removed.
 std::vector<std::string> env_file_lines(std::string_view text);
-// Sets one NAME=VALUE line per pair: the first line that starts with "NAME=" after its leading white
-// space is replaced, otherwise the line is appended. Lines are joined with "\n", with one at the end.
-std::string upsert_env_text(std::string_view text, const EnvPairs& pairs);
+// Sets one NAME=VALUE line per pair, the value in the form of env_value_text: the first line that starts
+// with "NAME=" after its leading white space is replaced, otherwise the line is appended. Lines are joined
+// with "\n", with one at the end. Fails with "写入失败: " and the name when a value has no such form.
+std::expected<std::string, std::string> upsert_env_text(std::string_view text, const EnvPairs& pairs);
 // upsert_env_text on the file's text (no lines when it is missing; backed up when it is not text).
-WriteResult upsert_env_file(const fs::path& path, const EnvPairs& pairs);
+WriteResult upsert_env_file(const fs::path& path, const EnvPairs& pairs, FileAccess access = FileAccess::keep);
 
 // Before a writer replaces an existing file whose content it cannot use (not UTF-8 text, or not the
 // expected kind of document), the content is copied to "<file>.orvane-bak", so nothing is lost

@@ -1,4 +1,4 @@
-// Fuzz target for the NAME=VALUE environment-file update (upsert_env_text).
+// Fuzz target for the NAME=VALUE environment-file update (upsert_env_text) and its quoting of values.
 // Input: the file's bytes, optionally followed by a NUL byte and pairs, one "NAME=VALUE" per line
 // (names are reduced to [A-Z0-9_], values lose their line breaks). Without pairs, the Gemini and Qwen
 // pairs are used.
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "profiles/env_values.h"
 #include "profiles/file_helpers.h"
 #include "profiles/text_checks.h"
 
@@ -49,7 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pairs = parse_pairs(input.substr(nul + 1));
   }
 
-  const std::string out = orvane::upsert_env_text(text, pairs);
+  const auto updated = orvane::upsert_env_text(text, pairs);
+  bool writable = true;
+  for (const auto& [name, value] : pairs) writable = writable && orvane::env_value_text(value).has_value();
+  check(updated.has_value() == writable);
+  if (!updated) return 0;
+  const std::string& out = *updated;
   const std::vector<std::string> before = orvane::env_file_lines(text);
   const std::vector<std::string> after = orvane::env_file_lines(out);
 
@@ -62,11 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool replaced = false;
     for (const auto& [name, value] : pairs)
       replaced = replaced || (orvane::trim_leading_unicode_whitespace(before[i]).starts_with(name + "=") &&
-                              after[i] == name + "=" + value);
+                              after[i] == name + "=" + *orvane::env_value_text(value));
     check(replaced);
   }
 
   // For each name, the first line that starts with NAME= holds the value of its last pair.
+  // That value reads back as it was given.
   std::map<std::string, std::string> last;
   for (const auto& [name, value] : pairs) last[name] = value;
   for (const auto& [name, value] : last) {
@@ -74,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool found = false;
     for (const std::string& line : after) {
       if (!orvane::trim_leading_unicode_whitespace(line).starts_with(prefix)) continue;
-      check(line == prefix + value);
+      check(line == prefix + *orvane::env_value_text(value));
+      check(orvane::env_value_unquoted(std::string_view(line).substr(prefix.size())) == value);
       found = true;
       break;
     }

@@ -105,16 +105,38 @@ struct FakeHermes {
 TEST(HermesProfile, FourConfigSetRunsInOrder) {
   FakeHermes hermes("exit 0\n");
   ASSERT_EQ(hermes.home.apply("hermes", "sk-h", "openai/gpt-5.5"), "ok");
-  EXPECT_EQ(hermes.calls(), "config|set|model.default|gpt-5.5|\n"
-                            "config|set|model.provider|custom|\n"
-                            "config|set|model.base_url|" + relay_url() + "|\n"
-                            "config|set|OPENAI_API_KEY|sk-h|\n");
+  EXPECT_EQ(hermes.calls(), "config|set|--|model.default|gpt-5.5|\n"
+                            "config|set|--|model.provider|custom|\n"
+                            "config|set|--|model.base_url|" + relay_url() + "|\n"
+                            "config|set|--|OPENAI_API_KEY|sk-h|\n");
+}
+
+TEST(HermesProfile, RunsTheExecutableTheScanFindsOffPath) {
+  const char* places[] = {".local/bin", ".local/share/mise/shims", ".asdf/shims"};
+  for (const char* place : places) {
+    ProfileHome home;
+    test::ScopedEnv path("PATH", (home / "empty").string());  // an app started from the desktop
+    test::ScopedEnv xdg("XDG_DATA_HOME", std::nullopt), mise("MISE_DATA_DIR", std::nullopt),
+        asdf("ASDF_DATA_DIR", std::nullopt);
+    const fs::path log = home / "calls.log";
+    fs::create_directories(home / place);
+    // Its folder comes first on its PATH, so a shim finds what sits beside it.
+    test::write_fake_executable(home / place, "hermes",
+                                "printf '%s|' \"$@\" \"${PATH%%:*}\" >> '" + log.string() + "'\necho >> '" + log.string() + "'\n");
+    ASSERT_EQ(home.apply("hermes", "-p evil", "m"), "ok") << place;
+    const std::string folder = (home / place).string();
+    EXPECT_EQ(test::read_file(log).value_or(""), "config|set|--|model.default|m|" + folder + "|\n"
+                                                 "config|set|--|model.provider|custom|" + folder + "|\n"
+                                                 "config|set|--|model.base_url|" + relay_url() + "|" + folder + "|\n"
+                                                 "config|set|--|OPENAI_API_KEY|-p evil|" + folder + "|\n")
+        << place;
+  }
 }
 
 TEST(HermesProfile, TheFirstFailingRunEndsIt) {
-  FakeHermes hermes("case \"$3\" in model.provider) printf '  未知的提供方 custom\\n' >&2; exit 3;; esac\n");
+  FakeHermes hermes("case \"$4\" in model.provider) printf '  未知的提供方 custom\\n' >&2; exit 3;; esac\n");
   EXPECT_EQ(hermes.home.apply("hermes", "k", "m"), "hermes config set model.provider 失败：未知的提供方 custom");
-  EXPECT_EQ(hermes.calls(), "config|set|model.default|m|\nconfig|set|model.provider|custom|\n");
+  EXPECT_EQ(hermes.calls(), "config|set|--|model.default|m|\nconfig|set|--|model.provider|custom|\n");
 }
 
 TEST(HermesProfile, NotFoundOrNotStartable) {

@@ -94,6 +94,51 @@ TEST(ApplyToolProfile, EveryWriterOfTheDispatchTableWritesItsFiles) {
   }
 }
 
+TEST(ApplyToolProfile, FilesHoldingTheKeyEndOwnerOnlyAndTheirNewFoldersToo) {
+  struct Case {
+    const char* tool;
+    std::vector<const char*> key_files;
+    std::vector<const char*> other_files;
+  };
+  const Case cases[] = {
+      {"claude", {".claude/settings.json"}, {".claude.json"}},
+      {"claudedesktop", {"AppData/Claude-3p/configLibrary/orvane-relay.json"}, {"AppData/Claude-3p/configLibrary/_meta.json"}},
+      {"codex", {".codex/auth.json"}, {".codex/config.toml"}},
+      {"gemini", {".gemini/.env"}, {".gemini/settings.json"}},
+      {"qwencode", {".qwen/.env", ".qwen/settings.json"}, {}},
+      {"aider", {".aider.conf.yml"}, {}},
+      {"openclaw", {".openclaw/openclaw.json"}, {}},
+      {"zeroclaw", {".zeroclaw/config.toml"}, {}},
+      {"picoclaw", {".picoclaw/config.json"}, {}},
+      {"nanobot", {".nanobot/config.json"}, {}},
+      {"opencode", {".config/opencode/opencode.json"}, {}},
+      {"codebuddy", {".codebuddy/models.json"}, {}},
+  };
+  for (const Case& c : cases) {
+    {  // existing files readable by everyone, in existing folders
+      ProfileHome home;
+      for (const auto& files : {c.key_files, c.other_files}) {
+        for (const char* file : files) {
+          home.write(file, "");
+          ::chmod((home / file).c_str(), 0644);
+        }
+      }
+      ASSERT_EQ(home.apply(c.tool, "sk-test", "model-x"), "ok") << c.tool;
+      for (const char* file : c.key_files) EXPECT_EQ(test::mode_of(home / file), 0600u) << c.tool << " " << file;
+      for (const char* file : c.other_files) EXPECT_EQ(test::mode_of(home / file), 0644u) << c.tool << " " << file;
+    }
+    {  // nothing there yet: every folder made for a key file is the owner's alone
+      ProfileHome home;
+      ASSERT_EQ(home.apply(c.tool, "sk-test", "model-x"), "ok") << c.tool;
+      for (const char* file : c.key_files) {
+        EXPECT_EQ(test::mode_of(home / file), 0600u) << c.tool << " " << file;
+        for (fs::path dir = (home / file).parent_path(); dir != home.path(); dir = dir.parent_path())
+          EXPECT_EQ(test::mode_of(dir), 0700u) << c.tool << " " << dir;
+      }
+    }
+  }
+}
+
 TEST(ApplyToolProfile, IsACommandOfTheTableAnsweringTrue) {
   ProfileHome home;
   const Command* command = find_command("apply_tool_profile");

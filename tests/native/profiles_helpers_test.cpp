@@ -1,26 +1,34 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "formats/json_pretty.h"
 #include "platform/process.h"
+#include "catalogue/probe.h"
+#include "profiles/env_values.h"
 #include "profiles/file_helpers.h"
 #include "profiles/text_checks.h"
 #include "support/fixtures.h"
+#include "support/recording_fakes.h"
 
 namespace orvane {
 namespace {
 
+using test::mode_of;
 using test::read_file;
 using test::TempDir;
 using test::write_file;
 
-unsigned mode_of(const fs::path& path) {
-  struct stat st;
-  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-  return st.st_mode & 07777;
-}
+// Sets the process's file-creation mask and restores the old one on destruction.
+struct ScopedUmask {
+  mode_t old;
+  explicit ScopedUmask(mode_t mask) : old(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(old); }
+};
+
 
 TEST(UpsertEnvText, TableOfCases) {
   struct Case {
@@ -36,11 +44,11 @@ TEST(UpsertEnvText, TableOfCases) {
       {"", {{"K", "v"}, {"U", "https://x/v1"}}, "K=v\nU=https://x/v1\n"},
       {"B =1\nBB=2\n", {{"B", "x"}}, "B =1\nBB=2\nB=x\n"},
       {"\n\n", {{"K", "v"}}, "\n\nK=v\n"},
-      {"K=old\nK=older", {{"K", "a=b \"c\""}}, "K=a=b \"c\"\nK=older\n"},
+      {"K=old\nK=older", {{"K", "a=b \"c\""}}, "K='a=b \"c\"'\nK=older\n"},
       {"\u3000K=wide-space\n", {{"K", "v"}}, "K=v\n"},
       {"K=1\r", {{"X", "2"}}, "K=1\nX=2\n"},  // a CRLF file cut off after its last "\r"
       {"A=1\rB=2\r\r\n", {{"B", "3"}}, "A=1\rB=2\nB=3\n"},  // a "\r" inside a line is no line end
-      {"键=值\n", {{"KEY", "密钥"}}, "键=值\nKEY=密钥\n"},
+      {"键=值\n", {{"KEY", "密钥"}}, "键=值\nKEY='密钥'\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(upsert_env_text(c.text, c.pairs), c.expected) << c.text;
 }
@@ -63,6 +71,78 @@ TEST(UpsertEnvFile, FileThatIsNotTextIsBackedUpBeforeItIsReplaced) {
   EXPECT_EQ(read_file(dir.path() / ".env.orvane-bak"), latin1);
 }
 
+// Values as a user may paste them: each must come back exactly, from a shell that sources the file and
+// from a dotenv reader, and must never run anything.
+const std::pair<std::string, std::optional<std::string>> kEnvValues[] = {
+    {"sk-abc_123", "sk-abc_123"},
+    {"https://relay.example/v1", "https://relay.example/v1"},
+    {"a=b,c@d%e+f:g", "a=b,c@d%e+f:g"},
+    {"", ""},
+    {"$(touch PWNED)", "'$(touch PWNED)'"},
+    {"`touch PWNED`", "'`touch PWNED`'"},
+    {"${HOME}", "'${HOME}'"},
+    {"a b  c", "'a b  c'"},
+    {" lead and trail ", "' lead and trail '"},
+    {"#comment", "'#comment'"},
+    {"x #y", "'x #y'"},
+    {"back\\slash\\", "'back\\slash\\'"},
+    {"\\n", "'\\n'"},
+    {"say \"hi\"", "'say \"hi\"'"},
+    {"~/x", "'~/x'"},
+    {"a;b|c&d>e<f*g?h[i](j){k}!", "'a;b|c&d>e<f*g?h[i](j){k}!'"},
+    {"a\tb", "'a\tb'"},
+    {"密钥 ünï", "'密钥 ünï'"},
+    {"-p evil", "'-p evil'"},
+    {"it's", "\"it's\""},
+    {"it's a 'key'", "\"it's a 'key'\""},
+    {"it's $(touch PWNED)", std::nullopt},
+    {"it's \"x\"", std::nullopt},
+    {"it's \\", std::nullopt},
+    {"line\nbreak", std::nullopt},
+    {"cr\rx", std::nullopt},
+};
+
+TEST(EnvValueText, PlainQuotedOrRefused) {
+  for (const auto& [value, text] : kEnvValues) {
+    EXPECT_EQ(env_value_text(value), text) << value;
+    if (text) {
+      EXPECT_EQ(env_value_unquoted(*text), value);
+    }
+  }
+}
+
+TEST(UpsertEnvFile, ValuesReadBackExactlyWhenTheFileIsSourced) {
+  TempDir dir;
+  fs::path env = dir.path() / ".env";
+  write_file(env, "# mine\nV0=old\n");
+  EnvPairs pairs;
+  std::string script = "cd \"$1\" && . ./.env && printf '%s\\000'";
+  for (const auto& [value, text] : kEnvValues) {
+    if (!text) continue;
+    pairs.emplace_back("V" + std::to_string(pairs.size()), value);
+    script += " \"$" + pairs.back().first + "\"";
+  }
+  ASSERT_TRUE(upsert_env_file(env, pairs));
+  auto run = run_with_time_limit({"/bin/sh", "-c", script, "sh", dir.path().string()}, 10);
+  ASSERT_TRUE(run);
+  ASSERT_EQ(run->exit_status, 0) << run->err;
+  std::vector<std::string> read_back = test::split_at(run->out, '\0');
+  ASSERT_EQ(read_back.size(), pairs.size()) << run->out;
+  for (std::size_t i = 0; i < pairs.size(); ++i) EXPECT_EQ(read_back[i], pairs[i].second) << pairs[i].first;
+  EXPECT_FALSE(fs::exists(dir.path() / "PWNED"));
+  EXPECT_EQ(read_file(env)->substr(0, 7), "# mine\n");
+}
+
+TEST(UpsertEnvFile, AValueWithNoSafeFormIsRefusedAndNothingChanges) {
+  TempDir dir;
+  fs::path env = dir.path() / ".env";
+  write_file(env, "K=old\n");
+  auto written = upsert_env_file(env, {{"A", "fine"}, {"K", "it's $(touch PWNED)"}});
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error(), "写入失败: K 的值无法安全写入 .env 文件（含换行，或同时含单引号与 $ ` \\ \" 之一）");
+  EXPECT_EQ(read_file(env), "K=old\n");
+}
+
 TEST(DeepMerge, ObjectsMergeAndEverythingElseIsReplaced) {
   Json target = Json::parse(R"({"b": 1, "env": {"X": "1", "Y": "2"}, "a": [1, 2], "s": {"k": 1}, "o": "text"})");
   deep_merge(target, Json::parse(R"({"env": {"Y": "3"}, "a": [9], "s": null, "o": {"n": {"m": true}}, "new": {}})"));
@@ -79,6 +159,31 @@ TEST(MergeJsonFile, MergesSortsAndWritesThePrettyForm) {
             "{\n  \"Z\": 1.5,\n  \"a\": [\n    9\n  ],\n  \"b\": 1,\n  \"e\": {},\n  \"env\": {\n    \"X\": \"1\",\n"
             "    \"Y\": \"3\"\n  },\n  \"f\": [],\n  \"n\": 12345678901234,\n  \"u\": \"中文 ✓\"\n}");
   EXPECT_FALSE(fs::exists(dir.path() / "s.json.orvane-bak"));
+}
+
+TEST(MergeJsonFile, NumbersKeepTheirDigits) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"18446744073709551617", "18446744073709551617"},  // one beyond 64 bits
+      {"-9223372036854775809", "-9223372036854775809"},
+      {"18446744073709551615", "18446744073709551615"},
+      {"123456789012345678901234567890", "123456789012345678901234567890"},
+      {"3.14159265358979323846264338327950288", "3.14159265358979323846264338327950288"},
+      {"1e-400", "1e-400"},
+      {"0.30000000000000004", "0.30000000000000004"},
+      {"1.10", "1.1"},  // the same value in its shortest form
+      {"1E2", "100.0"},
+      {"-0.0", "-0.0"},
+  };
+  for (const auto& [number, written] : cases) {
+    TempDir dir;
+    fs::path file = dir.path() / "n.json";
+    write_file(file, std::string("{\"n\": ") + number + ", \"deep\": [{\"m\": " + number + "}]}");
+    ASSERT_TRUE(merge_json_file(file, Json{{"k", "v"}})) << number;
+    EXPECT_EQ(read_file(file), std::string("{\n  \"deep\": [\n    {\n      \"m\": ") + written +
+                                   "\n    }\n  ],\n  \"k\": \"v\",\n  \"n\": " + written + "\n}")
+        << number;
+    EXPECT_FALSE(fs::exists(dir.path() / "n.json.orvane-bak")) << number;
+  }
 }
 
 TEST(MergeJsonFile, UnusableContentCountsAsEmptyAndIsBackedUp) {
@@ -110,21 +215,43 @@ TEST(MergeJsonFile, UnusableContentCountsAsEmptyAndIsBackedUp) {
   }
 }
 
-TEST(WriteTextFile, NewFilesAreOwnerOnlyAndExistingFilesKeepTheirMode) {
+TEST(WriteTextFile, NewFilesAreOwnerOnlyAndExistingFilesKeepTheirModeUnlessTheyHoldAKey) {
+  struct Case {
+    std::optional<unsigned> before;  // none: no file yet
+    FileAccess access;
+    unsigned after;
+  };
+  const Case cases[] = {
+      {std::nullopt, FileAccess::keep, 0600},  {std::nullopt, FileAccess::owner_only, 0600},
+      {0640, FileAccess::keep, 0640},          {0644, FileAccess::owner_only, 0600},
+      {0755, FileAccess::owner_only, 0700},    {0400, FileAccess::owner_only, 0400},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    fs::path file = dir.path() / "f.txt";
+    if (c.before) {
+      write_file(file, "old");
+      ::chmod(file.c_str(), *c.before);
+    }
+    ASSERT_TRUE(write_text_file(file, "new", c.access)) << c.after;
+    EXPECT_EQ(read_file(file), "new");
+    EXPECT_EQ(mode_of(file), c.after) << std::oct << c.before.value_or(0);
+    // no temporary files are left behind
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+  }
+}
+
+TEST(WriteTextFile, NewFoldersForKeysAreOwnerOnlyAndExistingOnesStayAsTheyAre) {
   TempDir dir;
-  fs::path fresh = dir.path() / "new" / "deeper" / "f.txt";
-  ASSERT_TRUE(write_text_file(fresh, "one"));
-  EXPECT_EQ(mode_of(fresh), 0600u);
-  fs::path kept = dir.path() / "kept.txt";
-  write_file(kept, "old");
-  ::chmod(kept.c_str(), 0640);
-  ASSERT_TRUE(write_text_file(kept, "new"));
-  EXPECT_EQ(read_file(kept), "new");
-  EXPECT_EQ(mode_of(kept), 0640u);
-  // no temporary files are left behind
-  int entries = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++entries;
-  EXPECT_EQ(entries, 2);
+  fs::create_directories(dir.path() / "shared");
+  ::chmod((dir.path() / "shared").c_str(), 0755);
+  ASSERT_TRUE(write_text_file(dir.path() / "shared" / "a" / "b" / "key.json", "k", FileAccess::owner_only));
+  EXPECT_EQ(mode_of(dir.path() / "shared"), 0755u);
+  EXPECT_EQ(mode_of(dir.path() / "shared" / "a"), 0700u);
+  EXPECT_EQ(mode_of(dir.path() / "shared" / "a" / "b"), 0700u);
+  ScopedUmask mask(022);
+  ASSERT_TRUE(write_text_file(dir.path() / "plain" / "settings.json", "s"));
+  EXPECT_EQ(mode_of(dir.path() / "plain"), 0755u);
 }
 
 TEST(WriteTextFile, SymlinkHasItsTargetReplaced) {
@@ -136,6 +263,40 @@ TEST(WriteTextFile, SymlinkHasItsTargetReplaced) {
   ASSERT_TRUE(write_text_file(link, "new"));
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(read_file(real), "new");
+}
+
+TEST(WriteTextFile, AFinalTargetThatIsNotARegularFileIsRefusedAndLeftAsItIs) {
+  TempDir dir;
+  const fs::path fifo = dir.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A device node of our own in the scratch folder, with the numbers of the null device.
+  const fs::path device = dir.path() / "device";
+  if (::mknod(device.c_str(), S_IFCHR | 0600, ::makedev(1, 3)) != 0)
+    GTEST_SKIP() << "mknod needs root here: " << std::strerror(errno);
+  fs::create_symlink(device, dir.path() / "to-device");
+  fs::create_symlink("fifo", dir.path() / "to-fifo");
+  fs::create_symlink("to-fifo", dir.path() / "to-link-to-fifo");
+  struct Case {
+    std::string written;
+    fs::path target;
+  };
+  const Case cases[] = {
+      {"fifo", fifo}, {"device", device}, {"to-device", device}, {"to-fifo", fifo}, {"to-link-to-fifo", fifo}};
+  for (const Case& c : cases) {
+    for (FileAccess access : {FileAccess::keep, FileAccess::owner_only}) {
+      auto written = write_text_file(dir.path() / c.written, "{\"key\": \"sk-1\"}", access);
+      ASSERT_FALSE(written) << c.written;
+      EXPECT_EQ(written.error(), "写入失败: " + c.target.string() + " 不是普通文件，未做任何修改") << c.written;
+    }
+  }
+  struct stat st;
+  ASSERT_EQ(::lstat(device.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_EQ(st.st_rdev, ::makedev(1, 3));
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "to-device"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 5);  // no temporary file
 }
 
 TEST(WriteTextFile, FailureTexts) {

@@ -47,10 +47,9 @@ TEST(OpenCodeProfile, ModelsAccumulateOtherProvidersStayAndOldKeysGo) {
   EXPECT_EQ(home.read(kOpenCode), text);
 }
 
-TEST(CodeBuddyProfile, WritesTheWholeFileForBothTools) {
+TEST(CodeBuddyProfile, WritesItsEntryForBothTools) {
   for (const char* tool : {"codebuddy", "workbuddy"}) {
     ProfileHome home;
-    home.write(".codebuddy/models.json", R"({"models": [{"id": "mine"}], "other": 1})");
     ASSERT_EQ(home.apply(tool, "sk-b", "gpt-5.5"), "ok");
     EXPECT_EQ(home.read(".codebuddy/models.json"),
               "{\n  \"availableModels\": [\n    \"gpt-5.5\"\n  ],\n  \"models\": [\n    {\n      \"apiKey\": \"sk-b\",\n"
@@ -59,6 +58,47 @@ TEST(CodeBuddyProfile, WritesTheWholeFileForBothTools) {
                   "/chat/completions\",\n      \"vendor\": \"OpenAI\"\n    }\n  ]\n}")
         << tool;
   }
+}
+
+TEST(CodeBuddyProfile, KeepsTheUsersModelsAndReplacesOnlyTheEntryOfItsModel) {
+  const Json ours = {{"apiKey", "sk-b"}, {"id", "gpt-5.5"}, {"maxInputTokens", 128000}, {"maxOutputTokens", 8192},
+                     {"name", "gpt-5.5"}, {"supportsToolCall", true}, {"url", relay_url() + "/chat/completions"},
+                     {"vendor", "OpenAI"}};
+  struct Case {
+    std::string before;
+    Json after;  // with "OURS" standing for our entry
+    bool backed_up = false;
+  };
+  const Case cases[] = {
+      {R"({"models": [{"id": "mine"}], "other": 1})",
+       {{"models", {"OURS", {{"id", "mine"}}}}, {"availableModels", {"gpt-5.5"}}, {"other", 1}}},
+      {R"({"models": [{"id": "gpt-5.5", "apiKey": "old"}, {"id": "mine", "url": "http://x"}, "odd", {"id": "gpt-5.5"}],
+          "availableModels": ["mine", "gpt-5.5", "builtin"]})",
+       {{"models", {"OURS", {{"id", "mine"}, {"url", "http://x"}}, "odd"}},
+        {"availableModels", {"gpt-5.5", "mine", "builtin"}}}},
+      {R"({"models": {"id": "mine"}, "availableModels": "mine"})", {{"models", {"OURS"}}, {"availableModels", {"gpt-5.5"}}}},
+      {R"({"models": [{"id": "mine"}],})", {{"models", {"OURS"}}, {"availableModels", {"gpt-5.5"}}}, true},
+      {R"([{"id": "mine"}])", {{"models", {"OURS"}}, {"availableModels", {"gpt-5.5"}}}, true},
+  };
+  for (const char* tool : {"codebuddy", "workbuddy"}) {
+    for (const Case& c : cases) {
+      ProfileHome home;
+      home.write(".codebuddy/models.json", c.before);
+      ASSERT_EQ(home.apply(tool, "sk-b", "gpt-5.5"), "ok") << c.before;
+      Json expected = c.after;
+      for (Json& entry : expected["models"])
+        if (entry == "OURS") entry = ours;
+      const std::string text = home.read(".codebuddy/models.json");
+      EXPECT_EQ(Json::parse(text), expected) << tool << " " << c.before;
+      EXPECT_EQ(text, Json::parse(text).dump(2));
+      EXPECT_EQ(home.read(".codebuddy/models.json.orvane-bak"), c.backed_up ? c.before : "<missing>") << c.before;
+      ASSERT_EQ(home.apply(tool, "sk-b", "gpt-5.5"), "ok");
+      EXPECT_EQ(home.read(".codebuddy/models.json"), text) << "a second application changes nothing";
+    }
+  }
+}
+
+TEST(CodeBuddyProfile, ABaseUrlEndingInSlashesGivesNoDoubleSlash) {
   ProfileHome home;
   ASSERT_TRUE(write_codebuddy_profile("https://relay.example/v1//", "k", "m"));
   EXPECT_EQ(Json::parse(home.read(".codebuddy/models.json"))["models"][0]["url"],
