@@ -39,9 +39,13 @@ struct RunOptions {
 std::optional<RunResult> run_with_time_limit(const std::vector<std::string>& argv, int limit_seconds,
                                              const RunOptions& options = {});
 
-// The raw bytes of a regular file (a symlink is followed). None when nothing is there or it is not a
+struct RegularFile {
+  std::string bytes;
+  unsigned mode = 0;  // permission bits
+};
+// A regular file's raw bytes and mode (a symlink is followed). None when nothing is there or it is not a
 // regular file (a directory, a FIFO, a device), so a read never waits; the errno of any other failure.
-std::expected<std::optional<std::string>, int> read_regular_file(const std::filesystem::path& path);
+std::expected<std::optional<RegularFile>, int> read_regular_file(const std::filesystem::path& path);
 // The whole file as UTF-8 text; none on any failure (missing, unreadable, not a regular file, invalid
 // UTF-8).
 std::optional<std::string> read_text_file(const std::filesystem::path& path);

@@ -70,7 +70,7 @@ std::string lossy_utf8(std::string_view bytes) {
   return text;
 }
 
-std::expected<std::optional<std::string>, int> read_regular_file(const std::filesystem::path& path) {
+std::expected<std::optional<RegularFile>, int> read_regular_file(const std::filesystem::path& path) {
   // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one forever. The type is checked
   // on the open descriptor, so nothing can be swapped in between the check and the read.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -79,11 +79,17 @@ std::expected<std::optional<std::string>, int> read_regular_file(const std::file
     return std::unexpected(errno);
   }
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    int error_number = errno;
+    ::close(fd);
+    return std::unexpected(error_number);
+  }
+  if (!S_ISREG(st.st_mode)) {
     ::close(fd);
     return std::nullopt;
   }
   std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -97,13 +103,13 @@ std::expected<std::optional<std::string>, int> read_regular_file(const std::file
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  return bytes;
+  return RegularFile{std::move(bytes), static_cast<unsigned>(st.st_mode & 07777)};
 }
 
 std::optional<std::string> read_text_file(const std::filesystem::path& path) {
-  auto bytes = read_regular_file(path);
-  if (!bytes || !*bytes || !is_valid_utf8(**bytes)) return std::nullopt;
-  return std::move(**bytes);
+  auto file = read_regular_file(path);
+  if (!file || !*file || !is_valid_utf8((*file)->bytes)) return std::nullopt;
+  return std::move((*file)->bytes);
 }
 
 }  // namespace orvane

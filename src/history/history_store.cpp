@@ -179,38 +179,10 @@ std::vector<fs::path> group_dirs(const std::optional<std::string>& tool_id) {
 }  // namespace
 
 std::expected<FileSnapshot, std::string> read_snapshot(const fs::path& path) {
-  // Non-blocking, so a FIFO in a file's place cannot make the read wait; regular files ignore it.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return FileSnapshot{};
-    return std::unexpected("读取失败: " + platform::os_error_text(errno));
-  }
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    int error_number = errno;
-    ::close(fd);
-    return std::unexpected("读取失败: " + platform::os_error_text(error_number));
-  }
-  if (!S_ISREG(st.st_mode)) {  // a folder or device where a file belongs holds no file of the user's
-    ::close(fd);
-    return FileSnapshot{};
-  }
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int error_number = errno;
-      ::close(fd);
-      return std::unexpected("读取失败: " + platform::os_error_text(error_number));
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return FileSnapshot{std::move(bytes), static_cast<unsigned>(st.st_mode & 07777)};
+  auto file = read_regular_file(path);  // never waits on a FIFO in a file's place
+  if (!file) return std::unexpected("读取失败: " + platform::os_error_text(file.error()));
+  if (!*file) return FileSnapshot{};  // a folder or device where a file belongs holds no file of the user's
+  return FileSnapshot{std::move((*file)->bytes), (*file)->mode};
 }
 
 std::string snapshot_hash(const FileSnapshot& snapshot) {

@@ -209,12 +209,12 @@ WriteResult upsert_env_file(const fs::path& path, const EnvPairs& pairs, FileAcc
 }
 
 WriteResult back_up_unusable_file(const fs::path& path) {
-  auto bytes = read_regular_file(path);
-  if (!bytes) return failure("备份失败: ", bytes.error());
-  if (!*bytes || is_blank(**bytes)) return {};
+  auto file = read_regular_file(path);
+  if (!file) return failure("备份失败: ", file.error());
+  if (!*file || is_blank((*file)->bytes)) return {};
   fs::path backup = path;
   backup += ".orvane-bak";
-  if (auto written = replace_file(backup, **bytes, FileAccess::keep); !written)
+  if (auto written = replace_file(backup, (*file)->bytes, FileAccess::keep); !written)
     return std::unexpected("备份失败: " + written.error());
   return {};
 }
