@@ -50,10 +50,14 @@ int main(int argc, char** argv) {
   setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
 
   const std::vector<Tool> tools = {
-      {"codex", orvane::write_codex_profile,
-       {{".codex/config.toml", "# mine\nmodel = \"o3\"\n\n[projects.\"/home/me/src\"]\ntrust_level = \"trusted\"\n"},
+      {"codex",
+       orvane::write_codex_profile,
+       {{".codex/config.toml",
+         "# mine\nmodel = \"o3\"\n\n[projects.\"/home/me/src\"]\ntrust_level = \"trusted\"\n"},
         {".codex/auth.json", "{\"OPENAI_API_KEY\": \"sk-old\"}"}}},
-      {"nanobot", orvane::write_nanobot_profile, {{".nanobot/config.json", "{\"channels\": {\"telegram\": {}}}"}}},
+      {"nanobot",
+       orvane::write_nanobot_profile,
+       {{".nanobot/config.json", "{\"channels\": {\"telegram\": {}}}"}}},
   };
   std::printf("profile apply with history vs without (%d rounds each, medians; goal ratio <= 1.3)\n", rounds);
   for (const Tool& tool : tools) {

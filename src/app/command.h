@@ -31,7 +31,7 @@ struct Args {
 
   const std::string& text(std::string_view key) const;                // a declared `text` argument
   std::optional<std::string> optional_text(std::string_view key) const;  // a declared `optional_text`
-  bool flag(std::string_view key) const;                               // a declared `optional_flag`
+  bool flag(std::string_view key) const;                                 // a declared `optional_flag`
 };
 
 using Handler = CommandResult (*)(const Args&);

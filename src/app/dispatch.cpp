@@ -47,7 +47,8 @@ std::expected<Args, std::string> decode_args(const Command& command, const nlohm
       if (it != args.end()) value = &*it;
     }
     if (spec.type == ArgType::optional_flag) {
-      if (value && !value->is_boolean() && !value->is_null()) return std::unexpected(argument_error(command, spec));
+      if (value && !value->is_boolean() && !value->is_null())
+        return std::unexpected(argument_error(command, spec));
       decoded.flags.emplace(spec.key, value && value->is_boolean() && value->get<bool>());
     } else if (value && value->is_string()) {
       decoded.values.emplace(spec.key, value->get<std::string>());

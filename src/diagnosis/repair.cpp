@@ -13,6 +13,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Copies the configuration file to its backup, replacing an older one, then removes it.
+std::expected<void, std::string> back_up_and_remove(const fs::path& path, const fs::path& backup) {
+  std::error_code ec;
+  fs::copy_file(path, backup, fs::copy_options::overwrite_existing, ec);
+  if (ec) return std::unexpected("备份失败: " + platform::os_error_text(ec.value()));
+  fs::remove(path, ec);
+  if (ec) return std::unexpected("重置失败: " + platform::os_error_text(ec.value()));
+  return {};
+}
+
 std::expected<void, std::string> reset_config(std::string_view tool_id) {
   auto path = config_path(tool_id);
   if (!path) return std::unexpected(path.error());
@@ -22,13 +32,8 @@ std::expected<void, std::string> reset_config(std::string_view tool_id) {
   fs::path backup = *path;
   backup += ".orvane-bak";
   // Both files change: the history can bring back the configuration and the backup it replaced.
-  return with_config_history({std::string(tool_id), "重置配置", "", ""}, {*path, backup}, [&]() -> WriteResult {
-    fs::copy_file(*path, backup, fs::copy_options::overwrite_existing, ec);
-    if (ec) return std::unexpected("备份失败: " + platform::os_error_text(ec.value()));
-    fs::remove(*path, ec);
-    if (ec) return std::unexpected("重置失败: " + platform::os_error_text(ec.value()));
-    return {};
-  });
+  return with_config_history({std::string(tool_id), "重置配置", "", ""}, {*path, backup},
+                             [&] { return back_up_and_remove(*path, backup); });
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ std::vector<std::string> shown_lines(const std::optional<std::string>& bytes) {
 
 CommandResult list_config_history_command(const Args& args) {
   Value entries = Value::array();
-  for (const HistoryEntry& entry : load_entries(args.optional_text("toolId"))) entries.push_back(entry_json(entry));
+  for (const HistoryEntry& entry : load_entries(args.optional_text("toolId")))
+    entries.push_back(entry_json(entry));
   return entries;
 }
 

@@ -33,9 +33,8 @@ bool is_entry_id(std::string_view id) {
   std::size_t dash = id.find('-');
   if (dash == 0 || dash == std::string_view::npos || id.size() - dash != 5 || dash > 20) return false;
   return std::all_of(id.begin(), id.begin() + dash, [](char c) { return c >= '0' && c <= '9'; }) &&
-         std::all_of(id.begin() + dash + 1, id.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-         });
+         std::all_of(id.begin() + dash + 1, id.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 bool is_group_name(std::string_view name) {
@@ -45,7 +44,9 @@ bool is_group_name(std::string_view name) {
 }
 
 // Edits not tied to one tool (shell start-up files and the like) share the folder "other".
-std::string group_of(const std::string& tool_id) { return tool_id.empty() ? "other" : tool_id; }
+std::string group_of(const std::string& tool_id) {
+  return tool_id.empty() ? "other" : tool_id;
+}
 
 std::expected<fs::path, int> history_root(bool create) {
   auto data = platform::app_data_dir();
@@ -189,7 +190,8 @@ std::string snapshot_hash(const FileSnapshot& snapshot) {
   return snapshot.bytes ? sha256_hex(*snapshot.bytes) : "absent";
 }
 
-std::expected<HistoryEntry, std::string> begin_entry(const HistoryAction& action, const std::vector<fs::path>& files) {
+std::expected<HistoryEntry, std::string> begin_entry(const HistoryAction& action,
+                                                     const std::vector<fs::path>& files) {
   using namespace std::chrono;
   HistoryEntry entry;
   entry.time_us = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
@@ -211,9 +213,14 @@ WriteResult save_record(const HistoryEntry& entry) {
   if (!dir) return std::unexpected(dir.error());
   Json files = Json::array();
   for (const HistoryFile& f : entry.files)
-    files.push_back({{"path", f.path.string()}, {"before", bytes_json(f.before.bytes)}, {"mode", f.before.mode}});
-  Json record = {{"id", entry.id},         {"time", entry.time_us},          {"toolId", entry.action.tool_id},
-                 {"action", entry.action.action}, {"model", entry.action.model}, {"route", entry.action.route},
+    files.push_back(
+        {{"path", f.path.string()}, {"before", bytes_json(f.before.bytes)}, {"mode", f.before.mode}});
+  Json record = {{"id", entry.id},
+                 {"time", entry.time_us},
+                 {"toolId", entry.action.tool_id},
+                 {"action", entry.action.action},
+                 {"model", entry.action.model},
+                 {"route", entry.action.route},
                  {"files", files}};
   return write_json(*dir / (entry.id + std::string(kRecordSuffix)), record);
 }

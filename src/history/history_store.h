@@ -39,7 +39,9 @@ struct HistoryEntry {
   std::int64_t time_us = 0;  // microseconds since the epoch
   HistoryAction action;
   std::vector<HistoryFile> files;
-  bool complete() const { return !files.empty() && files.front().after.has_value(); }
+  bool complete() const {
+    return !files.empty() && files.front().after.has_value();
+  }
 };
 
 // The file at `path` now (symlinks followed; anything but a regular file counts as absent); "读取失败: ..."
@@ -49,7 +51,8 @@ std::expected<FileSnapshot, std::string> read_snapshot(const fs::path& path);
 std::string snapshot_hash(const FileSnapshot& snapshot);
 
 // A new entry for `action` stamped now, with each file's before state read from disk.
-std::expected<HistoryEntry, std::string> begin_entry(const HistoryAction& action, const std::vector<fs::path>& files);
+std::expected<HistoryEntry, std::string> begin_entry(const HistoryAction& action,
+                                                     const std::vector<fs::path>& files);
 // Writes the entry's record; "记录历史失败: ..." on any failure.
 WriteResult save_record(const HistoryEntry& entry);
 // Writes the after states of a finished entry (an entry whose after file is lost counts as unfinished,

@@ -29,7 +29,8 @@ std::vector<std::string> changed_since(const HistoryEntry& entry) {
   std::vector<std::string> changed;
   for (const HistoryFile& file : entry.files) {
     auto now = read_snapshot(file.path);
-    if (!now || snapshot_hash(*now) != last_written_hash(file.path, all)) changed.push_back(file.path.string());
+    if (!now || snapshot_hash(*now) != last_written_hash(file.path, all))
+      changed.push_back(file.path.string());
   }
   return changed;
 }

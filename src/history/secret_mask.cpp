@@ -75,7 +75,8 @@ std::vector<std::string> mask_secret_lines(const std::vector<std::string>& lines
     if (open_array) {
       masked.push_back(mask_quoted(line, open_array));
     } else if (std::regex_match(line, match, secret_setting())) {
-      masked.push_back(match[1].str() + mask_value(std::string_view(line).substr(match.position(2)), open_array));
+      masked.push_back(match[1].str() +
+                       mask_value(std::string_view(line).substr(match.position(2)), open_array));
     } else {
       masked.push_back(line);
     }

@@ -11,7 +11,7 @@ constexpr std::size_t kContext = 3;
 constexpr std::size_t kMaxTableCells = 4'000'000;
 
 struct Line {
-  char kind;  // ' ', '-' or '+'
+  char kind;                  // ' ', '-' or '+'
   std::size_t before, after;  // indexes of the line in each text (the one that applies)
 };
 
@@ -95,7 +95,8 @@ std::string unified_diff(const std::vector<std::string>& before, const std::vect
       after_count += script[i].kind != '-';
     }
     if (out.empty()) out = "--- " + std::string(from_name) + "\n+++ " + std::string(to_name) + "\n";
-    out += "@@ -" + range(script[begin].before, before_count) + " +" + range(script[begin].after, after_count) + " @@\n";
+    out += "@@ -" + range(script[begin].before, before_count) + " +" +
+           range(script[begin].after, after_count) + " @@\n";
     for (std::size_t i = begin; i < end; ++i) {
       const Line& line = script[i];
       out += line.kind;

@@ -68,7 +68,8 @@ WriteResult apply_tool_profile(const std::string& tool_id, const std::string& ke
     if (!files) return std::unexpected(files.error());
     HistoryAction action{tool_id, official ? "接入官方接口" : "接入澄岚中转", trimmed_model,
                          official ? "official" : "relay"};
-    return with_config_history(action, *files, [&] { return row.writer(base_url, trimmed_key, trimmed_model); });
+    return with_config_history(action, *files,
+                               [&] { return row.writer(base_url, trimmed_key, trimmed_model); });
   }
   return std::unexpected(std::string("不支持的工具"));
 }

@@ -28,7 +28,10 @@ struct HistoryCli : ::testing::Test, test::FakeHome {
 
 TEST_F(HistoryCli, ListsEntriesShowsMaskedDiffsAndRestores) {
   test::write_file(home.path() / ".codex/config.toml", "model = \"o3\"\n");
-  ASSERT_EQ(cli({"apply_tool_profile", R"({"toolId":"codex","key":"sk-live-abcdef123456","model":"gpt-5.5"})"}).exit_status, 0);
+  ASSERT_EQ(
+      cli({"apply_tool_profile", R"({"toolId":"codex","key":"sk-live-abcdef123456","model":"gpt-5.5"})"})
+          .exit_status,
+      0);
 
   nlohmann::json entries = json_of({"list_config_history", R"({"toolId":"codex"})"});
   ASSERT_EQ(entries.size(), 1u);
@@ -51,7 +54,8 @@ TEST_F(HistoryCli, ListsEntriesShowsMaskedDiffsAndRestores) {
   ASSERT_EQ(diffs.size(), 2u);
   EXPECT_EQ(diffs[0]["diff"], "--- /dev/null\n+++ " + (home.path() / ".codex/auth.json").string() +
                                   "\n@@ -0,0 +1,3 @@\n+{\n+  \"OPENAI_API_KEY\": \"****3456\"\n+}\n");
-  EXPECT_NE(diffs[1]["diff"].get<std::string>().find("-model = \"o3\"\n+model = \"gpt-5.5\"\n"), std::string::npos)
+  EXPECT_NE(diffs[1]["diff"].get<std::string>().find("-model = \"o3\"\n+model = \"gpt-5.5\"\n"),
+            std::string::npos)
       << diffs[1]["diff"];
   EXPECT_EQ(shown.out.find("abcdef"), std::string::npos) << "the key is never shown";
 
@@ -60,7 +64,8 @@ TEST_F(HistoryCli, ListsEntriesShowsMaskedDiffsAndRestores) {
   EXPECT_NE(bad.err.find("force"), std::string::npos) << bad.err;
   EXPECT_EQ(cli({"restore_config", R"({"entryId":"1-abcd"})"}).err, "找不到该历史记录\n");
 
-  EXPECT_EQ(json_of({"restore_config", nlohmann::json{{"entryId", entry["id"]}, {"force", nullptr}}.dump()}), true);
+  EXPECT_EQ(json_of({"restore_config", nlohmann::json{{"entryId", entry["id"]}, {"force", nullptr}}.dump()}),
+            true);
   EXPECT_EQ(test::read_file(home.path() / ".codex/config.toml"), "model = \"o3\"\n");
   EXPECT_FALSE(std::filesystem::exists(home.path() / ".codex/auth.json"));
   nlohmann::json after = json_of({"list_config_history", R"({"toolId":"codex"})"});

@@ -23,7 +23,8 @@ TEST(UnifiedDiff, HunksWithThreeLinesOfContext) {
       {"removed file", "a\n", "", "--- a\n+++ b\n@@ -1,1 +0,0 @@\n-a\n"},
       {"one changed line in the middle", "1\n2\n3\n4\n5\n6\n7\n8\n9\n", "1\n2\n3\n4\nV\n6\n7\n8\n9\n",
        "--- a\n+++ b\n@@ -2,7 +2,7 @@\n 2\n 3\n 4\n-5\n+V\n 6\n 7\n 8\n"},
-      {"line added at the top", "a\nb\nc\nd\ne\n", "new\na\nb\nc\nd\ne\n", "--- a\n+++ b\n@@ -1,3 +1,4 @@\n+new\n a\n b\n c\n"},
+      {"line added at the top", "a\nb\nc\nd\ne\n", "new\na\nb\nc\nd\ne\n",
+       "--- a\n+++ b\n@@ -1,3 +1,4 @@\n+new\n a\n b\n c\n"},
       {"changes far apart make two hunks", "A\n1\n2\n3\n4\n5\n6\n7\nB\n", "a\n1\n2\n3\n4\n5\n6\n7\nb\n",
        "--- a\n+++ b\n@@ -1,4 +1,4 @@\n-A\n+a\n 1\n 2\n 3\n@@ -6,4 +6,4 @@\n 5\n 6\n 7\n-B\n+b\n"},
       {"changes close together share a hunk", "A\n1\n2\nB\n", "a\n1\n2\nb\n",
@@ -39,7 +40,8 @@ TEST(SecretMask, SecretValuesKeepOnlyTheirLastFourCharacters) {
   const Case cases[] = {
       {{R"(  "OPENAI_API_KEY": "sk-live-abcdef123456",)"}, {R"(  "OPENAI_API_KEY": "****3456",)"}},
       {{R"(    "apiKey": "sk-abc9999")"}, {R"(    "apiKey": "****9999")"}},
-      {{R"(api_key = "sk-zero-4321"  # from the dashboard)"}, {R"(api_key = "****4321"  # from the dashboard)"}},
+      {{R"(api_key = "sk-zero-4321"  # from the dashboard)"},
+       {R"(api_key = "****4321"  # from the dashboard)"}},
       {{"openai-api-key: sk-yaml-7777"}, {"openai-api-key: ****7777"}},
       {{"GEMINI_API_KEY=AIzaSy-0000abcd", "export ANTHROPIC_AUTH_TOKEN=tok-12345678"},
        {"GEMINI_API_KEY=****abcd", "export ANTHROPIC_AUTH_TOKEN=****5678"}},
@@ -48,10 +50,10 @@ TEST(SecretMask, SecretValuesKeepOnlyTheirLastFourCharacters) {
        {R"("api_keys": [)", R"(  "****1111",)", R"(  "****2222")", "],", R"("model": "gpt-5.5")"}},
       {{R"("api_keys": ["sk-inline-3333"],)"}, {R"("api_keys": ["****3333"],)"}},
       // Not secrets, or nothing to hide: kept as they are.
-      {{R"("auth": {)", R"("selectedType": "gemini-api-key",)", "requires_openai_auth = true", R"("model": "sk-like-model")",
-        "KEY=", R"("token": "abcd")"},
-       {R"("auth": {)", R"("selectedType": "gemini-api-key",)", "requires_openai_auth = true", R"("model": "sk-like-model")",
-        "KEY=", R"("token": "abcd")"}},
+      {{R"("auth": {)", R"("selectedType": "gemini-api-key",)", "requires_openai_auth = true",
+        R"("model": "sk-like-model")", "KEY=", R"("token": "abcd")"},
+       {R"("auth": {)", R"("selectedType": "gemini-api-key",)", "requires_openai_auth = true",
+        R"("model": "sk-like-model")", "KEY=", R"("token": "abcd")"}},
   };
   for (const Case& c : cases) EXPECT_EQ(mask_secret_lines(c.lines), c.expected) << c.lines.front();
 }

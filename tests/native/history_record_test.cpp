@@ -34,10 +34,11 @@ TEST(ConfigHistory, AnEntryKeepsBytesAndModesBeforeAndWhatWasWritten) {
   home.write(".tool/c.txt", "old");
   const fs::path fifo = home / ".tool/pipe";  // not a file: counts as absent, and reading it never waits
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  ASSERT_TRUE(with_config_history({"codex", "接入澄岚中转", "gpt-5.5", "relay"}, {kept, created, removed, fifo}, [&] {
-    fs::remove(removed);
-    return write_both(kept, created);
-  }));
+  ASSERT_TRUE(
+      with_config_history({"codex", "接入澄岚中转", "gpt-5.5", "relay"}, {kept, created, removed, fifo}, [&] {
+        fs::remove(removed);
+        return write_both(kept, created);
+      }));
 
   std::vector<HistoryEntry> entries = load_entries("codex");
   ASSERT_EQ(entries.size(), 1u);
@@ -67,9 +68,9 @@ TEST(ConfigHistory, AnEntryKeepsBytesAndModesBeforeAndWhatWasWritten) {
 TEST(ConfigHistory, WhenRecordingFailsTheChangeDoesNotRun) {
   struct Case {
     const char* name;
-    std::string data_home;         // XDG_DATA_HOME, relative to the home
-    std::string file;              // the file to record, relative to the home
-    std::string expected_prefix;   // of the failure text
+    std::string data_home;        // XDG_DATA_HOME, relative to the home
+    std::string file;             // the file to record, relative to the home
+    std::string expected_prefix;  // of the failure text
   };
   const Case cases[] = {
       {"data folder is a file", "blocked", ".tool/a.json", "记录历史失败: "},
@@ -99,12 +100,14 @@ TEST(ConfigHistory, AFailedChangeKeepsItsEntryOnlyWhenItTouchedAFile) {
     bool writes_first;
     std::size_t entries;
   };
-  for (const Case& c : {Case{"nothing written", false, 0}, Case{"first file written, then failed", true, 1}}) {
+  for (const Case& c :
+       {Case{"nothing written", false, 0}, Case{"first file written, then failed", true, 1}}) {
     ProfileHome home;
-    auto result = with_config_history({"gemini", "接入澄岚中转", "m", "relay"}, {home / "a", home / "b"}, [&] {
-      if (c.writes_first) (void)write_text_file(home / "a", "x");
-      return WriteResult(std::unexpected(std::string("写入失败: 磁盘已满")));
-    });
+    auto result =
+        with_config_history({"gemini", "接入澄岚中转", "m", "relay"}, {home / "a", home / "b"}, [&] {
+          if (c.writes_first) (void)write_text_file(home / "a", "x");
+          return WriteResult(std::unexpected(std::string("写入失败: 磁盘已满")));
+        });
     EXPECT_EQ(result.error(), "写入失败: 磁盘已满") << c.name;
     EXPECT_EQ(load_entries("gemini").size(), c.entries) << c.name;
   }
@@ -125,13 +128,15 @@ TEST(ConfigHistory, KeepsTheNewestFiftyEntriesOfEachToolAndNoUserFileGoes) {
   EXPECT_EQ(load_entries("claude").size(), 2u);
   EXPECT_EQ(load_entries(std::nullopt).size(), 52u);
   EXPECT_EQ(home.read("codex"), "52");
-  EXPECT_EQ(std::distance(fs::directory_iterator(home.history_dir() / "codex"), fs::directory_iterator()), 100);
+  EXPECT_EQ(std::distance(fs::directory_iterator(home.history_dir() / "codex"), fs::directory_iterator()),
+            100);
 }
 
 TEST(ConfigHistory, EntryIdsFromOutsideNeverLeaveTheHistoryFolder) {
   ProfileHome home;
-  ASSERT_TRUE(with_config_history({"codex", "接入澄岚中转", "", ""}, {home / "f"}, [] { return WriteResult{}; })
-                  .has_value());
+  ASSERT_TRUE(with_config_history({"codex", "接入澄岚中转", "", ""}, {home / "f"}, [] {
+                return WriteResult{};
+              }).has_value());
   for (const char* id : {"", "../codex", "1-abcd/../../x", "12345", "1-ABCD", "1-abcd.json"})
     EXPECT_EQ(load_entry(id).error(), "找不到该历史记录") << id;
   EXPECT_TRUE(load_entries("../codex").empty());
@@ -153,7 +158,8 @@ TEST(Base64, RoundTripsAnyBytesAndRefusesOtherText) {
                             std::string("\xff\x00\x80\n", 4), std::string("密钥 sk-1234")})
     EXPECT_EQ(base64_decode(base64_encode(bytes)), bytes);
   EXPECT_EQ(base64_encode("foob"), "Zm9vYg==");
-  for (const char* text : {"Zm9", "Zm9v!A==", "Zg=v", "=Zm9"}) EXPECT_EQ(base64_decode(text), std::nullopt) << text;
+  for (const char* text : {"Zm9", "Zm9v!A==", "Zg=v", "=Zm9"})
+    EXPECT_EQ(base64_decode(text), std::nullopt) << text;
 }
 
 TEST(AppDataDir, FollowsEachDesktopsConvention) {

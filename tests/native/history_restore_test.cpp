@@ -33,44 +33,67 @@ struct ToolCase {
 // Real-looking files as users keep them: their own order, comments, other providers and settings.
 const std::vector<ToolCase>& tool_cases() {
   static const std::vector<ToolCase> cases = {
-      {"claude", true,
+      {"claude",
+       true,
        {{".claude/settings.json",
          "{\n    \"statusLine\": {\"type\": \"command\", \"command\": \"~/.claude/statusline.sh\"},\n"
-         "    \"enabledPlugins\": {\"review@market\": true},\n    \"permissions\": {\"allow\": [\"Bash(npm run *)\"]}\n}\n",
+         "    \"enabledPlugins\": {\"review@market\": true},\n    \"permissions\": {\"allow\": [\"Bash(npm "
+         "run *)\"]}\n}\n",
          0644},
-        {".claude.json", "{\"numStartups\": 41, \"hasCompletedOnboarding\": false, \"theme\": \"dark\"}", 0600}}},
-      {"claudedesktop", false,
+        {".claude.json", "{\"numStartups\": 41, \"hasCompletedOnboarding\": false, \"theme\": \"dark\"}",
+         0600}}},
+      {"claudedesktop",
+       false,
        {{"AppData/Claude-3p/configLibrary/_meta.json",
          "{\"appliedId\": \"work\", \"entries\": [{\"id\": \"work\", \"name\": \"公司网关\"}]}\n", 0644}}},
-      {"codex", true,
+      {"codex",
+       true,
        {{".codex/config.toml",
-         "# my codex\nmodel = \"o3\"\nmodel_provider = \"azure\"\n\n[model_providers.azure]\nname = \"Azure\"\n"
-         "base_url = \"https://corp.openai.azure.com/v1\"\n\n[projects.\"/home/me/src\"]\ntrust_level = \"trusted\"\n",
+         "# my codex\nmodel = \"o3\"\nmodel_provider = \"azure\"\n\n[model_providers.azure]\nname = "
+         "\"Azure\"\n"
+         "base_url = \"https://corp.openai.azure.com/v1\"\n\n[projects.\"/home/me/src\"]\ntrust_level = "
+         "\"trusted\"\n",
          0644},
         {".codex/auth.json", "{\n  \"OPENAI_API_KEY\": \"sk-user-0000\",\n  \"tokens\": null\n}\n", 0600}}},
-      {"codexdesktop", true,
+      {"codexdesktop",
+       true,
        {{".codex/config.toml", "model = \"gpt-5.4\"\napproval_policy = \"on-request\"\n", 0640}}},
-      {"gemini", true,
+      {"gemini",
+       true,
        {{".gemini/.env", "# keys\nGEMINI_API_KEY=AIza-old\nexport HTTPS_PROXY=http://127.0.0.1:7890\n", 0600},
         {".gemini/settings.json", "{\"theme\": \"Dracula\", \"model\": \"gemini-2.5-pro\"}", 0644}}},
       {"qwencode", true, {{".qwen/settings.json", "{\"ui\": {\"theme\": \"GitHub\"}}\n", 0644}}},
-      {"aider", false, {{".aider.conf.yml", "# aider\nmodel: gpt-4o\ndark-mode: true\nauto-commits: false\n", 0644}}},
-      {"openclaw", false,
+      {"aider",
+       false,
+       {{".aider.conf.yml", "# aider\nmodel: gpt-4o\ndark-mode: true\nauto-commits: false\n", 0644}}},
+      {"openclaw",
+       false,
        {{".openclaw/openclaw.json",
          "{\"models\": {\"providers\": {\"local\": {\"baseUrl\": \"http://127.0.0.1:11434/v1\"}}},"
-         " \"agents\": {\"defaults\": {\"model\": {\"primary\": \"local/qwen3\", \"fallbacks\": [\"local/llama\"]}}}}",
+         " \"agents\": {\"defaults\": {\"model\": {\"primary\": \"local/qwen3\", \"fallbacks\": "
+         "[\"local/llama\"]}}}}",
          0600}}},
-      {"zeroclaw", false,
-       {{".zeroclaw/config.toml", "default_model = \"other\"\n\n[providers.models.other]\nkind = \"ollama\"\n", 0644}}},
-      {"picoclaw", false,
-       {{".picoclaw/config.json", "{\"agents\": {\"defaults\": {\"workspace\": \"~/pico\"}}, \"model_list\": []}", 0644}}},
-      {"nanobot", false, {{".nanobot/config.json", "{\"channels\": {\"telegram\": {\"enabled\": false}}}\n", 0600}}},
-      {"hermes", false,
+      {"zeroclaw",
+       false,
+       {{".zeroclaw/config.toml",
+         "default_model = \"other\"\n\n[providers.models.other]\nkind = \"ollama\"\n", 0644}}},
+      {"picoclaw",
+       false,
+       {{".picoclaw/config.json",
+         "{\"agents\": {\"defaults\": {\"workspace\": \"~/pico\"}}, \"model_list\": []}", 0644}}},
+      {"nanobot",
+       false,
+       {{".nanobot/config.json", "{\"channels\": {\"telegram\": {\"enabled\": false}}}\n", 0600}}},
+      {"hermes",
+       false,
        {{".hermes/config.yaml", "model:\n  default: claude-opus\n  provider: anthropic\n", 0644},
         {".hermes/.env", "ANTHROPIC_API_KEY=sk-ant-old\n", 0600}}},
-      {"opencode", false,
+      {"opencode",
+       false,
        {{".config/opencode/opencode.json",
-         "{\"$schema\": \"https://opencode.ai/config.json\", \"theme\": \"tokyonight\", \"defaultModel\": \"x\"}", 0644}}},
+         "{\"$schema\": \"https://opencode.ai/config.json\", \"theme\": \"tokyonight\", \"defaultModel\": "
+         "\"x\"}",
+         0644}}},
       {"codebuddy", false, {{".codebuddy/models.json", "{\"models\": [], \"note\": \"mine\"}", 0644}}},
       {"workbuddy", false, {{".codebuddy/models.json", "{\"availableModels\": [\"deepseek-v3\"]}", 0600}}},
   };
@@ -80,11 +103,12 @@ const std::vector<ToolCase>& tool_cases() {
 // A `hermes` on PATH that keeps each "config set" the way the real one does: settings in config.yaml,
 // the key in .env.
 void install_fake_hermes(const ProfileHome& home) {
-  test::write_fake_executable(home / "bin", "hermes",
-                              "case \"$3\" in\n"
-                              "  OPENAI_API_KEY) printf '%s=%s\\n' \"$3\" \"$4\" >> \"$HOME/.hermes/.env\";;\n"
-                              "  *) mkdir -p \"$HOME/.hermes\"; printf '%s: %s\\n' \"$3\" \"$4\" >> \"$HOME/.hermes/config.yaml\";;\n"
-                              "esac\n");
+  test::write_fake_executable(
+      home / "bin", "hermes",
+      "case \"$3\" in\n"
+      "  OPENAI_API_KEY) printf '%s=%s\\n' \"$3\" \"$4\" >> \"$HOME/.hermes/.env\";;\n"
+      "  *) mkdir -p \"$HOME/.hermes\"; printf '%s: %s\\n' \"$3\" \"$4\" >> \"$HOME/.hermes/config.yaml\";;\n"
+      "esac\n");
 }
 
 using Machine = std::map<fs::path, FileSnapshot>;
@@ -164,7 +188,8 @@ TEST(RestoreConfig, ModesComeBackEvenWhenTheFileHasToBeCreatedAgain) {
     ASSERT_EQ(home.apply("zeroclaw", "sk-1", "m"), "ok");
     ASSERT_TRUE(repair("config:zeroclaw").has_value());  // the file is gone; a restore writes it anew
     ASSERT_TRUE(restore_config(oldest_entry("zeroclaw"), false).has_value());
-    EXPECT_EQ(read_snapshot(home / ".zeroclaw/config.toml").value(), (FileSnapshot{"default_model = \"x\"\n", mode}))
+    EXPECT_EQ(read_snapshot(home / ".zeroclaw/config.toml").value(),
+              (FileSnapshot{"default_model = \"x\"\n", mode}))
         << std::oct << mode;
   }
 }
@@ -210,9 +235,10 @@ TEST(RestoreConfigDeathTest, ACrashBetweenRecordingAndWritingLeavesAHarmlessEntr
   const Machine before = snapshot_of({home / ".aider.conf.yml"});
   EXPECT_EXIT(
       {
-        (void)with_config_history({"aider", "接入澄岚中转", "m", "relay"}, {home / ".aider.conf.yml"}, []() -> WriteResult {
-          ::_exit(3);  // the process dies before the writer has written anything
-        });
+        (void)with_config_history({"aider", "接入澄岚中转", "m", "relay"}, {home / ".aider.conf.yml"},
+                                  []() -> WriteResult {
+                                    ::_exit(3);  // the process dies before the writer has written anything
+                                  });
       },
       ::testing::ExitedWithCode(3), "");
 

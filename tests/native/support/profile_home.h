@@ -22,7 +22,9 @@ class ProfileHome {
   // The file's content; "<missing>" when it cannot be read.
   std::string read(const std::string& relative) const;
   // The folder of the change history.
-  fs::path history_dir() const { return data_.path() / "orvane" / "history"; }
+  fs::path history_dir() const {
+    return data_.path() / "orvane" / "history";
+  }
 
  private:
   TempDir dir_;
