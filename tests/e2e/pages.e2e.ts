@@ -2,17 +2,10 @@
 // environment detection, the theme surviving a reload, and screenshots of every page in both themes.
 import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { card, goTo, useRunningApp } from './support/app';
+import { card, chooseTheme, goTo, useRunningApp } from './support/app';
 import { screenshot } from './support/harness';
 
 const theme = (page: Page) => page.evaluate(() => document.documentElement.getAttribute('data-theme'));
-
-async function chooseTheme(page: Page, label: '深色' | '浅色'): Promise<void> {
-  await page.getByRole('button', { name: '设置', exact: true }).click();
-  const dialog = page.getByRole('dialog', { name: '设置' });
-  await dialog.getByRole('button', { name: label }).click();
-  await dialog.getByRole('button', { name: '关闭' }).click();
-}
 
 describe('pages and shell', () => {
   const app = useRunningApp();

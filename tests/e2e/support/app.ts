@@ -1,6 +1,6 @@
 // One running app per test file: fake machine, dev harness and a browser page on it.
 import { afterAll, beforeAll, expect } from 'vitest';
-import type { Page } from 'playwright-core';
+import type { Locator, Page } from 'playwright-core';
 import { makeFakeMachine, type FakeMachine } from './machine';
 import { openPage, startHarness, type Browser, type Harness } from './harness';
 
@@ -49,4 +49,13 @@ export async function expectToast(page: Page, kind: 'ok' | 'err', msg: string): 
       (await toast.count()) ? `${await toast.getAttribute('data-kind')}: ${await toast.textContent()}` : '',
     )
     .toBe(`${kind}: ${msg}`);
+}
+
+/** Picks a theme in the settings dialog and closes it; answers the dialog's switch while open. */
+export async function chooseTheme(page: Page, label: '深色' | '浅色', whileOpen?: (dialog: Locator) => Promise<void>) {
+  await page.getByRole('button', { name: '设置', exact: true }).click();
+  const dialog = page.getByRole('dialog', { name: '设置' });
+  await dialog.getByRole('button', { name: label }).click();
+  await whileOpen?.(dialog);
+  await dialog.getByRole('button', { name: '关闭' }).click();
 }

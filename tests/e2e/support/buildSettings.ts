@@ -8,6 +8,7 @@ export interface BuildSettings {
   relayBaseUrl: string;
   relayWebsite: string;
   pricingUrl: string;
+  anthropicBaseUrl: string;
 }
 
 function cacheValue(cache: string, name: string): string {
@@ -22,5 +23,6 @@ export function buildSettings(): BuildSettings {
     relayBaseUrl: cacheValue(cache, 'ORVANE_RELAY_BASE_URL'),
     relayWebsite: cacheValue(cache, 'ORVANE_RELAY_WEBSITE'),
     pricingUrl: cacheValue(cache, 'ORVANE_RELAY_PRICING_URL'),
+    anthropicBaseUrl: cacheValue(cache, 'ORVANE_ANTHROPIC_BASE_URL'),
   };
 }

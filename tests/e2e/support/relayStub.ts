@@ -1,11 +1,16 @@
 // A loopback stand-in for the relay's chat endpoints, on the port the test build points the
-// relay base URL at. It accepts the key "sk-e2e-good" and answers 401 with a JSON error otherwise.
+// relay base URL at. It accepts the key "sk-e2e-good" and answers 401 with a JSON error otherwise,
+// a long one for the key "sk-e2e-long".
 import { createServer, type IncomingMessage, type Server } from 'node:http';
 import { buildSettings } from './buildSettings';
 
 export const RELAY_PORT = Number(new URL(buildSettings().relayBaseUrl).port);
 export const GOOD_KEY = 'sk-e2e-good';
 export const REJECTED_MESSAGE = '令牌无效或已过期';
+export const LONG_ERROR_KEY = 'sk-e2e-long';
+export const LONG_ERROR_MESSAGE =
+  '该令牌所在分组当前没有可用的渠道来处理这个模型的请求，请到控制台的令牌管理页面检查分组设置、模型权限和剩余额度，' +
+  '或者稍后再试；若问题一直存在，请把这段完整的错误信息连同请求时间一起发给客服，以便尽快定位原因（request id: e2e-0001）';
 
 export interface RelayRequest {
   method: string;
@@ -46,7 +51,14 @@ export function startRelayStub(): Promise<RelayStub> {
       } else {
         res
           .writeHead(401, { ...cors, 'Content-Type': 'application/json' })
-          .end(JSON.stringify({ error: { message: REJECTED_MESSAGE, type: 'invalid_request_error' } }));
+          .end(
+            JSON.stringify({
+              error: {
+                message: presentedKey(req.headers) === LONG_ERROR_KEY ? LONG_ERROR_MESSAGE : REJECTED_MESSAGE,
+                type: 'invalid_request_error',
+              },
+            }),
+          );
       }
     });
   });

@@ -4,13 +4,11 @@ import { toolLogoPng, toolLogoSvg } from '../data/tools';
 interface ToolLogoProps {
   id: string;
   className?: string;
-  /** Try the ".png" file when the ".svg" file cannot be loaded. */
-  rasterFallback?: boolean;
   dim?: boolean;
 }
 
-/** A tool's logo; when no file loads the image is hidden and its tile stays empty. */
-export function ToolLogo({ id, className = '', rasterFallback = true, dim = false }: ToolLogoProps) {
+/** A tool's logo: the ".svg" file, else the ".png" one; when neither loads the tile stays empty. */
+export function ToolLogo({ id, className = '', dim = false }: ToolLogoProps) {
   const [attempt, setAttempt] = useState<'svg' | 'png' | 'none'>('svg');
   const [shownFor, setShownFor] = useState(id);
   if (shownFor !== id) {
@@ -24,7 +22,7 @@ export function ToolLogo({ id, className = '', rasterFallback = true, dim = fals
       alt=""
       draggable={false}
       className={`${className} object-contain ${dim ? 'opacity-70 grayscale' : ''}`}
-      onError={() => setAttempt(attempt === 'svg' && rasterFallback ? 'png' : 'none')}
+      onError={() => setAttempt(attempt === 'svg' ? 'png' : 'none')}
     />
   );
 }

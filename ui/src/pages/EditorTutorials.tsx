@@ -78,7 +78,7 @@ export function EditorTutorials() {
                 className="flex w-full items-center gap-3 px-4 py-3 text-left"
               >
                 <span className="icon-tile flex h-8 w-8 shrink-0 items-center justify-center rounded-lg">
-                  <ToolLogo id={definition.id} rasterFallback={false} className="h-5 w-5" />
+                  <ToolLogo id={definition.id} className="h-5 w-5" />
                 </span>
                 <span className="min-w-0 flex-1 truncate text-[14px] font-bold text-cyber-text">
                   {definition.name}

@@ -16,7 +16,7 @@ function EnvAction({ env }: { env: EnvStatus }) {
       <button
         type="button"
         onClick={start}
-        className="flex shrink-0 items-center gap-1 rounded-lg border border-amber-500/40 px-2.5 py-1 text-xs text-amber-500 hover:bg-amber-500/10"
+        className="flex shrink-0 items-center gap-1 rounded-lg border border-alert-amber/40 px-2.5 py-1 text-xs text-alert-amber hover:bg-alert-amber/10"
       >
         <Download size={13} />
         升级
@@ -61,9 +61,11 @@ function EnvCard({ env }: { env: EnvStatus }) {
           {env.installed && env.outdated && <TriangleAlert size={14} className="text-amber-500" />}
           {env.installed && !env.outdated && <CircleCheck size={14} className="text-cyber-accent" />}
         </div>
+        {/* The outdated warning wraps rather than losing its minimum version. */}
         <div
-          className={`truncate font-mono text-[11.5px] ${
-            env.installed && env.outdated ? 'text-amber-500' : 'text-cyber-text-muted'
+          data-testid="env-detail"
+          className={`font-mono text-[11.5px] ${
+            env.installed && env.outdated ? 'break-words text-alert-amber' : 'truncate text-cyber-text-muted'
           }`}
         >
           {detail}

@@ -26,7 +26,7 @@ function OverviewRow({ tool }: { tool: ToolStatus }) {
   return (
     <div className="flex items-center gap-3 px-4 py-3" data-testid={`overview-row-${tool.id}`}>
       <div className="icon-tile flex h-8 w-8 shrink-0 items-center justify-center rounded-lg">
-        <ToolLogo id={tool.id} rasterFallback={false} className="h-5 w-5" />
+        <ToolLogo id={tool.id} className="h-5 w-5" />
       </div>
       <span className="w-28 shrink-0 truncate text-[14px] text-cyber-text">{tool.name}</span>
       <span className="min-w-0 flex-1 truncate font-mono text-sm text-cyber-text-muted">

@@ -25,7 +25,6 @@ export function ToolCard({
 }: ToolCardProps) {
   const definition = findDefinition(tool.id);
   const installed = tool.installed;
-  const meta = categoryLabel(tool.category) + (installed && tool.version ? ` · v${tool.version}` : '');
 
   return (
     <div
@@ -57,7 +56,11 @@ export function ToolCard({
               </span>
             )}
           </div>
-          <div className="truncate font-mono text-[10px] uppercase text-cyber-text-muted">{meta}</div>
+          {/* The version shows as the tool printed it; only the category is upper case. */}
+          <div className="truncate font-mono text-[10px] text-cyber-text-muted">
+            <span className="uppercase">{categoryLabel(tool.category)}</span>
+            {installed && tool.version && <span data-testid="card-version">{` · v${tool.version}`}</span>}
+          </div>
         </div>
       </div>
       <p

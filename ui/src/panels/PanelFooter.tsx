@@ -85,7 +85,11 @@ export function PanelFooter({
   const launchDisabled = launching || applying || plan.kind === 'nothing';
 
   return (
-    <div className="flex items-center gap-3 border-t border-cyber-border px-5 py-4">
+    // The buttons wrap to a second row rather than leave the panel when there are more of them.
+    <div
+      className="flex flex-wrap items-center justify-end gap-3 border-t border-cyber-border px-5 py-4"
+      data-testid="panel-footer"
+    >
       {status?.installed && <UninstallButton toolId={definition.id} />}
       <div className="flex-1" />
       {noConfig && definition.website ? (

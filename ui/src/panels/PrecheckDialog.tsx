@@ -10,7 +10,7 @@ export function PrecheckDialog() {
 
   return (
     <div
-      className="fixed inset-0 z-50 flex animate-ov-fade items-center justify-center bg-black/40 backdrop-blur-[3px]"
+      className="modal-layer fixed inset-0 z-50 flex animate-ov-fade items-center justify-center bg-black/40 backdrop-blur-[3px]"
       onClick={(event) => {
         if (event.target === event.currentTarget && !launching) cancelPrecheck();
       }}
@@ -18,7 +18,7 @@ export function PrecheckDialog() {
       <div
         role="dialog"
         aria-label="启动前检查"
-        className="flex max-h-[88vh] w-[460px] max-w-[92vw] animate-ov-pop flex-col rounded-[18px] border border-cyber-border bg-cyber-surface shadow-2xl"
+        className="flex max-h-[88%] w-[460px] max-w-[92vw] animate-ov-pop flex-col rounded-[18px] border border-cyber-border bg-cyber-surface shadow-2xl"
       >
         <div className="flex items-center gap-3 border-b border-cyber-border p-5">
           <div className="flex h-10 w-10 shrink-0 items-center justify-center rounded-xl bg-cyber-warning/15">

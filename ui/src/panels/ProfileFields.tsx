@@ -1,4 +1,5 @@
 import { ExternalLink, Lock, Zap } from 'lucide-react';
+import { SegmentedSwitch } from '../components/SegmentedSwitch';
 import { Spinner } from '../components/Spinner';
 import { useTools } from '../state/ToolsProvider';
 
@@ -6,32 +7,17 @@ const label = 'mb-1.5 block text-[12px] text-cyber-text-secondary';
 const input =
   'w-full rounded-lg border border-cyber-border bg-cyber-input px-3 py-2 text-[13px] text-cyber-text placeholder:text-cyber-text-muted focus:border-cyber-accent/60';
 
+const routeSegments = [
+  { value: 'relay', label: '澄岚中转' },
+  { value: 'official', label: '官方接口' },
+] as const;
+
 function RouteSwitch() {
   const { route, setRoute } = useTools();
-  const segments = [
-    { value: 'relay', label: '澄岚中转' },
-    { value: 'official', label: '官方接口' },
-  ] as const;
   return (
     <div>
       <span className={label}>接入线路</span>
-      <div className="grid grid-cols-2 gap-1 rounded-lg border border-cyber-border bg-cyber-input p-1">
-        {segments.map((segment) => (
-          <button
-            key={segment.value}
-            type="button"
-            aria-pressed={route === segment.value}
-            onClick={() => setRoute(segment.value)}
-            className={`rounded-md py-1.5 text-[13px] transition-colors ${
-              route === segment.value
-                ? 'bg-cyber-elevated font-semibold text-cyber-text'
-                : 'text-cyber-text-secondary hover:text-cyber-text'
-            }`}
-          >
-            {segment.label}
-          </button>
-        ))}
-      </div>
+      <SegmentedSwitch segments={routeSegments} value={route} onChange={setRoute} textSize="text-[13px]" />
     </div>
   );
 }

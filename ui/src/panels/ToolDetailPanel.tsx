@@ -29,7 +29,7 @@ export function ToolDetailPanel() {
 
   return (
     <div
-      className="fixed inset-0 z-40 flex animate-ov-fade items-center justify-center bg-black/40 backdrop-blur-[3px]"
+      className="modal-layer fixed inset-0 z-40 flex animate-ov-fade items-center justify-center bg-black/40 backdrop-blur-[3px]"
       onClick={(event) => {
         if (event.target === event.currentTarget) closeTool();
       }}
@@ -38,7 +38,7 @@ export function ToolDetailPanel() {
         role="dialog"
         aria-label={status?.name || definition.name}
         data-testid="tool-detail-panel"
-        className="flex max-h-[88vh] w-[500px] max-w-[92vw] animate-ov-pop flex-col rounded-[18px] border border-cyber-border bg-cyber-surface shadow-2xl"
+        className="flex max-h-[88%] w-[500px] max-w-[92vw] animate-ov-pop flex-col rounded-[18px] border border-cyber-border bg-cyber-surface shadow-2xl"
       >
         <div className="flex items-center gap-3 border-b border-cyber-border p-5">
           <div className="icon-tile flex h-11 w-11 shrink-0 items-center justify-center rounded-[11px]">
@@ -64,7 +64,7 @@ export function ToolDetailPanel() {
             <X size={16} />
           </button>
         </div>
-        <div className="pulse-scroll min-h-0 flex-1 space-y-[18px] p-5">
+        <div className="pulse-scroll scroll-shown min-h-0 flex-1 space-y-[18px] p-5" data-testid="panel-body">
           <ConflictWarning names={conflicts} clearing={clearing} onClear={() => void clear()} />
           {tutorial ? (
             <>

@@ -27,7 +27,7 @@ function PageBody({ page }: { page: PageId }) {
 }
 
 export function AppShell() {
-  const { toast, pendingPage, clearPendingPage, appSettings } = useTools();
+  const { toast, holdToast, pendingPage, clearPendingPage, appSettings } = useTools();
   const [page, setPage] = useState<PageId>(startPage);
   const [settingsOpen, setSettingsOpen] = useState(false);
   const maximised = useWindowMaximised();
@@ -73,7 +73,7 @@ export function AppShell() {
       {page === 'apps' && <ToolDetailPanel />}
       <PrecheckDialog />
       <SettingsDialog isOpen={settingsOpen} onClose={() => setSettingsOpen(false)} />
-      <Toast toast={toast} />
+      <Toast toast={toast} onHold={holdToast} />
     </div>
   );
 }

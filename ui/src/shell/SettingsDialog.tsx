@@ -1,5 +1,6 @@
 import { useEffect, useState } from 'react';
 import { X } from 'lucide-react';
+import { SegmentedSwitch } from '../components/SegmentedSwitch';
 import { chooseTheme, currentTheme, type Theme } from './theme';
 
 interface SettingsDialogProps {
@@ -28,7 +29,7 @@ export function SettingsDialog({ isOpen, onClose }: SettingsDialogProps) {
 
   return (
     <div
-      className="fixed inset-0 z-[9998] flex animate-ov-fade items-center justify-center bg-black/60 backdrop-blur-sm"
+      className="modal-layer fixed inset-0 z-[9998] flex animate-ov-fade items-center justify-center bg-black/60 backdrop-blur-sm"
       onClick={(event) => {
         if (event.target === event.currentTarget) onClose();
       }}
@@ -52,23 +53,7 @@ export function SettingsDialog({ isOpen, onClose }: SettingsDialogProps) {
         <div className="space-y-5 px-5 py-4">
           <div>
             <div className="mb-2 text-sm text-cyber-text-secondary">外观主题</div>
-            <div className="grid grid-cols-2 gap-1 rounded-lg border border-cyber-border bg-cyber-input p-1">
-              {themeSegments.map((segment) => (
-                <button
-                  key={segment.value}
-                  type="button"
-                  aria-pressed={theme === segment.value}
-                  onClick={() => pick(segment.value)}
-                  className={`rounded-md py-1.5 text-sm transition-colors ${
-                    theme === segment.value
-                      ? 'bg-cyber-elevated font-semibold text-cyber-text'
-                      : 'text-cyber-text-secondary hover:text-cyber-text'
-                  }`}
-                >
-                  {segment.label}
-                </button>
-              ))}
-            </div>
+            <SegmentedSwitch segments={themeSegments} value={theme} onChange={pick} textSize="text-sm" />
           </div>
           <div className="text-xs text-cyber-text-muted">
             <div>Orvane</div>

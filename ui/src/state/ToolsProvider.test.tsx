@@ -255,7 +255,7 @@ describe('toasts, folders and links', () => {
 
   test.each([
     ['ok', 3200],
-    ['err', 6000],
+    ['err', 6500],
   ] as const)('a %s toast stays %d ms', async (kind, ms) => {
     vi.useFakeTimers();
     fakeNative();

@@ -12,7 +12,8 @@ import type { KeyStore } from './savedKeys';
 import type { CoreState, ToastRecord, ToolsActions, ToolsValues } from './toolsState';
 
 export const TOAST_MS = 3200;
-export const ERROR_TOAST_MS = 6000;
+// An error stays at least 6 s on screen; the margin covers the render after the timer starts.
+export const ERROR_TOAST_MS = 6500;
 // A toast whose time ran out while the pointer was over it goes this long after the pointer leaves.
 export const TOAST_LINGER_MS = 1500;
 export const INSTALL_BUSY_MS = 2000;
