@@ -1,6 +1,7 @@
 #include "app/command_table.h"
 
 #include "actions/action_commands.h"
+#include "actions/verify.h"
 #include "app/app_settings_command.h"
 #include "app/saved_keys_commands.h"
 #include "catalogue/catalogue_commands.h"
@@ -39,6 +40,8 @@ const std::vector<Command>& command_table() {
        {{"entryId", ArgType::text}, {"force", ArgType::optional_flag}},
        Runs::now,
        restore_config_command},
+      // Runs the tool itself for up to 90 seconds.
+      {"verify_tool", {{"toolId", ArgType::text}}, Runs::pool, verify_tool_command, "验证失败: "},
       // The key store may wait on an unlock prompt, so it never runs on the main thread.
       {"load_saved_keys", {{"name", ArgType::text}}, Runs::pool, load_saved_keys_command, "读取密钥失败: "},
       {"save_saved_keys", {{"name", ArgType::text}, {"value", ArgType::text}}, Runs::pool, save_saved_keys_command,

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orvane {
@@ -31,6 +32,13 @@ struct RunResult {
 struct RunOptions {
   // Folders put first on the child's PATH (the child only; this process's environment is untouched).
   std::vector<std::string> path_prefix;
+  // Variables removed from, then set in, the child's environment.
+  std::vector<std::string_view> unset_vars = {};
+  std::vector<std::pair<std::string, std::string>> set_vars = {};
+  // The child's working folder; empty: this process's.
+  std::string working_dir = {};
+  // Also end whatever the program left running in its process group once it has ended itself.
+  bool end_group_at_exit = false;
 };
 
 // Starts argv[0] (searched on PATH when it has no "/") with stdin from /dev/null, captures its output,
@@ -38,6 +46,16 @@ struct RunOptions {
 // was killed at the limit.
 std::optional<RunResult> run_with_time_limit(const std::vector<std::string>& argv, int limit_seconds,
                                              const RunOptions& options = {});
+
+struct TimedRun {
+  RunResult result;  // at the limit: what the program wrote until then, and exit status -1
+  bool timed_out = false;
+};
+
+// The same run, but a program killed at the limit (its whole process group) still gives what it wrote.
+// None only when the program cannot be started.
+std::optional<TimedRun> run_until_limit(const std::vector<std::string>& argv, int limit_seconds,
+                                        const RunOptions& options = {});
 
 struct RegularFile {
   std::string bytes;

@@ -43,19 +43,32 @@ struct Pipe {
   }
 };
 
-// This process's environment with `prefix` put first on PATH.
-std::vector<std::string> child_environment(const std::vector<std::string>& prefix) {
+// This process's environment with the options' variables removed and set, and their folders put first
+// on PATH.
+std::vector<std::string> child_environment(const RunOptions& options) {
+  auto named = [](std::string_view entry, std::string_view name) {
+    return entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=';
+  };
+  auto dropped = [&](std::string_view entry) {
+    for (std::string_view name : options.unset_vars)
+      if (named(entry, name)) return true;
+    for (const auto& [name, value] : options.set_vars)
+      if (named(entry, name)) return true;
+    return false;
+  };
   std::vector<std::string> env;
   std::string path;
   for (char** e = environ; *e; ++e) {
     std::string_view entry(*e);
-    if (entry.starts_with("PATH="))
+    if (named(entry, "PATH"))
       path = entry.substr(5);
-    else
+    else if (!dropped(entry))
       env.emplace_back(entry);
   }
+  for (const auto& [name, value] : options.set_vars)
+    if (name != "PATH") env.push_back(name + "=" + value);
   std::string joined;
-  for (const std::string& dir : prefix) joined += dir + ":";
+  for (const std::string& dir : options.path_prefix) joined += dir + ":";
   if (!path.empty() || !joined.empty()) {
     if (!joined.empty() && path.empty()) joined.pop_back();
     env.push_back("PATH=" + joined + path);
@@ -96,7 +109,9 @@ pid_t spawn_captured(std::vector<std::string> argv, const RunOptions& options, P
   // Its own process group, so that a kill at the limit also ends what the program started.
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
   posix_spawnattr_setpgroup(&attributes, 0);
-  std::vector<std::string> env = child_environment(options.path_prefix);
+  if (!options.working_dir.empty())
+    posix_spawn_file_actions_addchdir_np(&actions, options.working_dir.c_str());
+  std::vector<std::string> env = child_environment(options);
   std::vector<char*> c_argv = c_strings(argv), c_env = c_strings(env);
   pid_t pid = -1;
   int rc = posix_spawnp(&pid, c_argv[0], &actions, &attributes, c_argv.data(), c_env.data());
@@ -107,8 +122,8 @@ pid_t spawn_captured(std::vector<std::string> argv, const RunOptions& options, P
 
 }  // namespace
 
-std::optional<RunResult> run_with_time_limit(const std::vector<std::string>& argv, int limit_seconds,
-                                             const RunOptions& options) {
+std::optional<TimedRun> run_until_limit(const std::vector<std::string>& argv, int limit_seconds,
+                                        const RunOptions& options) {
   if (argv.empty() || argv[0].empty()) return std::nullopt;
   Pipe out, err, ended;
   if (!out.open() || !err.open() || !ended.open()) return std::nullopt;
@@ -140,7 +155,8 @@ std::optional<RunResult> run_with_time_limit(const std::vector<std::string>& arg
     return std::nullopt;
   }
 
-  RunResult result;
+  TimedRun run;
+  RunResult& result = run.result;
   bool out_open = true, err_open = true, finished = false;
   const auto deadline = start + std::chrono::seconds(limit_seconds);
   while (true) {
@@ -159,21 +175,32 @@ std::optional<RunResult> run_with_time_limit(const std::vector<std::string>& arg
       break;
     }
   }
-  if (!finished) {
-    kill(-pid, SIGKILL);
-    kill(pid, SIGKILL);
-  }
+  // The leader is not reaped yet, so its process group id cannot have been reused.
+  if (!finished || options.end_group_at_exit) kill(-pid, SIGKILL);
+  if (!finished) kill(pid, SIGKILL);
   watcher.join();
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!finished || !waited) return std::nullopt;
   // What the program wrote before it ended is in the pipes now; a leftover writer (a process it started)
   // must not hold us, so read only what is there.
   if (out_open) drain(out.read, result.out);
   if (err_open) drain(err.read, result.err);
+  if (!finished) {
+    run.timed_out = true;
+    result.exit_status = -1;
+    return run;
+  }
+  if (!waited) return std::nullopt;
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return result;
+  return run;
+}
+
+std::optional<RunResult> run_with_time_limit(const std::vector<std::string>& argv, int limit_seconds,
+                                             const RunOptions& options) {
+  std::optional<TimedRun> run = run_until_limit(argv, limit_seconds, options);
+  if (!run || run->timed_out) return std::nullopt;
+  return std::move(run->result);
 }
 
 }  // namespace orvane

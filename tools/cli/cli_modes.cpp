@@ -1,8 +1,11 @@
 #include "cli_modes.h"
 
+#include <cstdio>
 #include <iostream>
 #include <vector>
 
+#include "actions/verify.h"
+#include "catalogue/catalogue.h"
 #include "catalogue/status_scan.h"
 
 namespace orvane::cli {
@@ -53,12 +56,43 @@ int print_status() {
   return 0;
 }
 
+// `orvane-cli verify TOOL`: runs the tool once against its written configuration; 0 when it passed.
+int print_verification(const std::optional<std::string>& tool_id) {
+  if (!tool_id) {
+    std::cerr << "用法: orvane-cli verify 工具\n";
+    return 2;
+  }
+  auto result = verify_tool(*tool_id);
+  if (!result) {
+    std::cerr << result.error() << "\n";
+    return 1;
+  }
+  const std::string name = *tool_id == "aider" ? "Aider" : tool_display_name(*tool_id);
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f", result->seconds);
+  if (result->ok)
+    std::cout << name << "：验证通过（" << seconds << " 秒）\n";
+  else
+    std::cout << name << "：验证未通过，" << *result->reason << "（" << seconds << " 秒）\n";
+  if (!result->reply.empty()) std::cout << "回复：\n";
+  for (const std::string& line : result->reply) std::cout << "  " << line << "\n";
+  if (!result->last_lines.empty()) std::cout << "工具最后的输出：\n";
+  for (const std::string& line : result->last_lines) std::cout << "  " << line << "\n";
+  return result->ok ? 0 : 1;
+}
+
 }  // namespace
 
-bool run_human_mode(const std::string& name, int& exit_code) {
-  if (name != "status") return false;
-  exit_code = print_status();
-  return true;
+bool run_human_mode(const std::string& name, const std::optional<std::string>& argument, int& exit_code) {
+  if (name == "status") {
+    exit_code = print_status();
+    return true;
+  }
+  if (name == "verify") {
+    exit_code = print_verification(argument);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace orvane::cli

@@ -3,6 +3,7 @@
 // argument / unknown-command error (exit 2).
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "app/dispatch.h"
@@ -14,7 +15,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string name = argv[1];
-  if (int code = 0; orvane::cli::run_human_mode(name, code)) return code;
+  const std::optional<std::string> argument = argc == 3 ? std::optional<std::string>(argv[2]) : std::nullopt;
+  if (int code = 0; orvane::cli::run_human_mode(name, argument, code)) return code;
 
   const orvane::Command* command = orvane::find_command(name);
   if (!command) {

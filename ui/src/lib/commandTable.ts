@@ -21,6 +21,7 @@ export const COMMANDS = {
   list_config_history: { args: ['toolId'], runs: 'now' },
   config_history_diff: { args: ['entryId'], runs: 'now' },
   restore_config: { args: ['entryId', 'force'], runs: 'now' },
+  verify_tool: { args: ['toolId'], runs: 'pool' },
   load_saved_keys: { args: ['name'], runs: 'pool' },
   save_saved_keys: { args: ['name', 'value'], runs: 'pool' },
   window: { args: ['op'], runs: 'now' },

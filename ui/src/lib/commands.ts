@@ -10,6 +10,7 @@ import type {
   HistoryFileDiff,
   Route,
   RuntimeState,
+  VerifyResult,
 } from './types';
 
 export const get_app_settings = () => invoke<AppSettings>('get_app_settings');
@@ -58,6 +59,9 @@ export const config_history_diff = (entryId: string) =>
 
 export const restore_config = (entryId: string, force = false) =>
   invoke<true>('restore_config', { entryId, force });
+
+// Runs the tool itself against its written configuration; may take up to 90 s.
+export const verify_tool = (toolId: string) => invoke<VerifyResult>('verify_tool', { toolId });
 
 export const load_saved_keys = (name: string) => invoke<string | null>('load_saved_keys', { name });
 

@@ -83,3 +83,12 @@ export interface AppSettings {
   pricingUrl: string;
   officialBaseUrls: Record<OfficialApi, string>;
 }
+
+/** The answer of `verify_tool`: the tool run once against its written configuration. */
+export interface VerifyResult {
+  ok: boolean;
+  seconds: number;
+  reply: string[];
+  reason: string | null;
+  lastLines: string[];
+}

@@ -1,0 +1,254 @@
+// A stand-in for a real AI coding tool, for tests: `node tool.mjs TOOL_ID ARGS...`. It reads the files
+// Orvane wrote where, and the way, the real tool reads them, sends the prompt to the base URL it found in
+// the request style of that tool, and prints the reply or the kind of error the real tool prints.
+// It connects only to loopback addresses: a call to any other host fails as it would without a network.
+//
+// FAKE_TOOL_MODE changes its behaviour:
+//   newer      a newer version that reads a different setting than the one Orvane writes
+//   leaky      prints the key it read on standard error before the call
+import { readFileSync } from 'node:fs';
+import { homedir } from 'node:os';
+import { join } from 'node:path';
+
+const [toolId, ...args] = process.argv.slice(2);
+const mode = process.env.FAKE_TOOL_MODE ?? '';
+const home = homedir();
+
+function read(relative) {
+  try {
+    return readFileSync(join(home, relative), 'utf8');
+  } catch {
+    return null;
+  }
+}
+function json(relative) {
+  const text = read(relative);
+  return text === null ? {} : JSON.parse(text);
+}
+function envFile(relative) {
+  const values = {};
+  for (const line of (read(relative) ?? '').split('\n')) {
+    const m = /^\s*([A-Za-z_][A-Za-z0-9_]*)=(.*)$/.exec(line);
+    if (m) values[m[1]] = m[2].trim();
+  }
+  return values;
+}
+// A TOML document as nested objects: tables, dotted keys, inline tables, arrays, strings, numbers and
+// booleans (what the tools' configuration files use).
+function toml(relative) {
+  const root = {};
+  const text = read(relative) ?? '';
+  let at = 0;
+  const space = () => {
+    while (at < text.length && (text[at] === ' ' || text[at] === '\t')) at += 1;
+  };
+  const key = () => {
+    space();
+    const parts = [];
+    for (;;) {
+      if (text[at] === '"') parts.push(string());
+      else {
+        const m = /^[A-Za-z0-9_-]+/.exec(text.slice(at));
+        parts.push(m[0]);
+        at += m[0].length;
+      }
+      space();
+      if (text[at] !== '.') return parts;
+      at += 1;
+      space();
+    }
+  };
+  const string = () => {
+    const m = /^"((?:[^"\\]|\\.)*)"/.exec(text.slice(at));
+    at += m[0].length;
+    return JSON.parse(`"${m[1]}"`);
+  };
+  const value = () => {
+    space();
+    if (text[at] === '"') return string();
+    if (text[at] === '{') {
+      at += 1;
+      const table = {};
+      for (space(); text[at] !== '}'; space()) {
+        assign(table, key());
+        space();
+        if (text[at] === ',') at += 1;
+        space();
+      }
+      at += 1;
+      return table;
+    }
+    if (text[at] === '[') {
+      at += 1;
+      const list = [];
+      for (; ; ) {
+        while (/\s|,/.test(text[at])) at += 1;
+        if (text[at] === ']') break;
+        list.push(value());
+      }
+      at += 1;
+      return list;
+    }
+    const m = /^[^\s,}\]#]+/.exec(text.slice(at));
+    at += m[0].length;
+    return m[0] === 'true' ? true : m[0] === 'false' ? false : Number(m[0]);
+  };
+  const assign = (table, path) => {
+    space();
+    at += 1; // '='
+    let target = table;
+    for (const part of path.slice(0, -1)) target = target[part] ??= {};
+    target[path.at(-1)] = value();
+  };
+  let current = root;
+  while (at < text.length) {
+    space();
+    if (text[at] === '\n' || text[at] === '\r') at += 1;
+    else if (text[at] === '#') at = text.indexOf('\n', at) === -1 ? text.length : text.indexOf('\n', at);
+    else if (text[at] === '[') {
+      at += 1;
+      current = root;
+      for (const part of key()) current = current[part] ??= {};
+      at = text.indexOf('\n', at) === -1 ? text.length : text.indexOf('\n', at);
+    } else assign(current, key());
+  }
+  return root;
+}
+function yamlValues(relative) {
+  const values = {};
+  for (const line of (read(relative) ?? '').split('\n')) {
+    const m = /^([A-Za-z0-9_-]+):\s*(.*)$/.exec(line);
+    if (m) values[m[1]] = m[2].trim().replace(/^["']|["']$/g, '');
+  }
+  return values;
+}
+function fail(message) {
+  process.stderr.write(message + '\n');
+  process.exit(1);
+}
+
+const prompt = args.at(-1) ?? '';
+const DEFAULT_OPENAI = 'https://api.openai.com/v1';
+
+// What each tool would call: { url, key, model, style }.
+const readers = {
+  claude() {
+    const settings = json('.claude/settings.json');
+    const env = { ...(settings.env ?? {}), ...process.env };
+    const key = env.ANTHROPIC_AUTH_TOKEN ?? env.ANTHROPIC_API_KEY;
+    if (!key) fail('Not logged in · Please run /login');
+    const base = env.ANTHROPIC_BASE_URL ?? 'https://api.anthropic.com';
+    return { url: `${base}/v1/messages`, key, model: settings.model ?? env.ANTHROPIC_MODEL, style: 'anthropic' };
+  },
+  codex() {
+    const top = toml('.codex/config.toml');
+    const auth = json('.codex/auth.json');
+    // The newer version reads the base URL from the top level only.
+    const provider = mode === 'newer' ? {} : (top.model_providers?.[top.model_provider] ?? {});
+    const base = provider.base_url ?? top.openai_base_url ?? DEFAULT_OPENAI;
+    return { url: `${base}/responses`, key: auth.OPENAI_API_KEY, model: top.model, style: 'responses' };
+  },
+  gemini() {
+    const settings = json('.gemini/settings.json');
+    const selected = mode === 'newer' ? settings.security?.auth?.type : settings.security?.auth?.selectedType;
+    const trusted = args.includes('--skip-trust');
+    const env = { ...(trusted ? envFile('.gemini/.env') : {}), ...process.env };
+    if (selected !== 'gemini-api-key' || !env.GEMINI_API_KEY)
+      fail('Please set an Auth method in your settings.json or specify GEMINI_API_KEY before running in non-interactive mode.');
+    const base = env.GOOGLE_GEMINI_BASE_URL ?? 'https://generativelanguage.googleapis.com';
+    const model = settings.model?.name ?? 'gemini-2.5-pro';
+    return { url: `${base}/v1beta/models/${model}:generateContent`, key: env.GEMINI_API_KEY, model, style: 'gemini' };
+  },
+  qwencode() {
+    const settings = json('.qwen/settings.json');
+    const env = { ...envFile('.qwen/.env'), ...(settings.env ?? {}), ...process.env };
+    if (settings.security?.auth?.selectedType !== 'openai') fail('Please run qwen auth to sign in.');
+    const base = env.OPENAI_BASE_URL ?? DEFAULT_OPENAI;
+    return { url: `${base}/chat/completions`, key: env.OPENAI_API_KEY, model: env.OPENAI_MODEL, style: 'chat' };
+  },
+  opencode() {
+    const config = json('.config/opencode/opencode.json');
+    const [providerId, model] = String(config.model ?? '').split('/');
+    const options = config.provider?.[providerId]?.options ?? {};
+    return { url: `${options.baseURL ?? DEFAULT_OPENAI}/chat/completions`, key: options.apiKey, model, style: 'chat' };
+  },
+  openclaw() {
+    const config = json('.openclaw/openclaw.json');
+    const [providerId, model] = String(config.agents?.defaults?.model?.primary ?? '').split('/');
+    const provider = config.models?.providers?.[providerId] ?? {};
+    return { url: `${provider.baseUrl ?? DEFAULT_OPENAI}/chat/completions`, key: provider.apiKey, model, style: 'chat' };
+  },
+  codebuddy() {
+    const first = json('.codebuddy/models.json').models?.[0] ?? {};
+    return { url: first.url, key: first.apiKey, model: first.id, style: 'chat' };
+  },
+  zeroclaw() {
+    const config = toml('.zeroclaw/config.toml');
+    const provider = config.providers?.models?.[config.default_model] ?? {};
+    return { url: `${provider.base_url}/chat/completions`, key: provider.api_key, model: provider.model, style: 'chat' };
+  },
+  picoclaw() {
+    const config = json('.picoclaw/config.json');
+    const entry = (config.model_list ?? []).find((m) => m.model_name === config.agents?.defaults?.model_name) ?? {};
+    return { url: `${entry.api_base}/chat/completions`, key: entry.api_keys?.[0], model: entry.model, style: 'chat' };
+  },
+  nanobot() {
+    const config = json('.nanobot/config.json');
+    const provider = config.providers?.[config.agents?.defaults?.provider] ?? {};
+    return { url: `${provider.apiBase}/chat/completions`, key: provider.apiKey, model: config.agents?.defaults?.model, style: 'chat' };
+  },
+  aider() {
+    const options = yamlValues('.aider.conf.yml');
+    const model = String(options.model ?? '').replace(/^openai\//, '');
+    return { url: `${options['openai-api-base']}/chat/completions`, key: options['openai-api-key'], model, style: 'chat' };
+  },
+};
+
+function request({ url, key, model, style }) {
+  const headers = { 'content-type': 'application/json' };
+  const message = [{ role: 'user', content: prompt }];
+  if (style === 'anthropic') headers.authorization = `Bearer ${key}`;
+  else if (style === 'gemini') headers['x-goog-api-key'] = key;
+  else headers.authorization = `Bearer ${key}`;
+  const body =
+    style === 'gemini'
+      ? { contents: [{ role: 'user', parts: [{ text: prompt }] }] }
+      : style === 'responses'
+        ? { model, input: prompt, stream: false }
+        : { model, messages: message, max_tokens: 64 };
+  return { headers, body: JSON.stringify(body) };
+}
+
+function replyText(style, answer) {
+  if (style === 'anthropic') return answer.content?.map((c) => c.text).join('') ?? '';
+  if (style === 'gemini') return answer.candidates?.[0]?.content?.parts?.map((p) => p.text).join('') ?? '';
+  if (style === 'responses')
+    return answer.output?.flatMap((o) => o.content ?? []).map((c) => c.text).join('') ?? '';
+  return answer.choices?.[0]?.message?.content ?? '';
+}
+
+async function main() {
+  if (args.includes('--version')) {
+    console.log('1.0.0');
+    return;
+  }
+  const reader = readers[toolId];
+  if (!reader) fail(`unknown tool ${toolId}`);
+  const call = reader();
+  if (mode === 'leaky') process.stderr.write(`debug: Authorization: Bearer ${call.key}\n`);
+  const host = new URL(call.url).hostname;
+  if (host !== '127.0.0.1' && host !== 'localhost')
+    fail(`Error: request to ${call.url} failed, reason: getaddrinfo ENOTFOUND ${host}`);
+  const { headers, body } = request(call);
+  let response;
+  try {
+    response = await fetch(call.url, { method: 'POST', headers, body });
+  } catch (error) {
+    fail(`Error: ${error.message}: ${error.cause?.code ?? error.cause?.message ?? ''} (${call.url})`);
+  }
+  const text = await response.text();
+  if (!response.ok) fail(`API Error: ${response.status} ${text}`);
+  console.log(replyText(call.style, JSON.parse(text)));
+}
+
+await main();

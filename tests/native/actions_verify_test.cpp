@@ -1,0 +1,307 @@
+// Verification against fake tools (tests/fake-tools/tool.mjs under Node.js): each reads the files the
+// writers wrote the way the real tool does and calls a stub relay on loopback.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <mutex>
+#include <thread>
+#include <tuple>
+
+#include <nlohmann/json.hpp>
+
+#include "actions/verify.h"
+#include "catalogue/probe.h"
+#include "profiles/writers.h"
+#include "support/fixtures.h"
+#include "support/profile_home.h"
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr const char* kGoodKey = "sk-verify-good-1234567";
+constexpr const char* kWrongKey = "sk-verify-wrong-7654321";
+
+struct Seen {
+  std::string path, key, model;
+};
+
+// Answers in each tool's request style. A key other than kGoodKey gets 401 with the key quoted back, as
+// some vendors do; a model whose name starts with "no-" gets 404 model_not_found.
+class StubRelay {
+ public:
+  StubRelay() {
+    server_.Post(".*", [this](const httplib::Request& req, httplib::Response& res) { answer(req, res); });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    // The socket listens from the bind on; connections wait in its backlog until the loop runs.
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  ~StubRelay() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string base_url() const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/v1";
+  }
+  std::vector<Seen> seen() {
+    std::lock_guard lock(mutex_);
+    return seen_;
+  }
+
+ private:
+  void answer(const httplib::Request& req, httplib::Response& res) {
+    json body = json::parse(req.body, nullptr, false);
+    std::string key = req.get_header_value("x-goog-api-key");
+    if (auto auth = req.get_header_value("Authorization"); auth.starts_with("Bearer ")) key = auth.substr(7);
+    std::string model = body.is_object() && body.contains("model") ? body["model"].get<std::string>() : "";
+    if (auto at = req.path.find("/models/"); at != std::string::npos)
+      model = req.path.substr(at + 8, req.path.find(':', at) - at - 8);
+    {
+      std::lock_guard lock(mutex_);
+      seen_.push_back({req.path, key, model});
+    }
+    const char* type = "application/json";
+    if (key != kGoodKey) {
+      res.status = 401;
+      res.set_content(json{{"error", {{"message", "Incorrect API key provided: " + key}}}}.dump(), type);
+    } else if (model.starts_with("no-")) {
+      res.status = 404;
+      res.set_content(
+          json{{"error",
+                {{"message", "The model `" + model + "` does not exist"}, {"code", "model_not_found"}}}}
+              .dump(),
+          type);
+    } else if (req.path.ends_with("/messages")) {
+      res.set_content(json{{"content", {{{"type", "text"}, {"text", "PONG"}}}}}.dump(), type);
+    } else if (req.path.ends_with("/responses")) {
+      res.set_content(json{{"output", {{{"content", {{{"type", "output_text"}, {"text", "PONG"}}}}}}}}.dump(),
+                      type);
+    } else if (req.path.find(":generateContent") != std::string::npos) {
+      res.set_content(json{{"candidates", {{{"content", {{"parts", {{{"text", "PONG"}}}}}}}}}}.dump(), type);
+    } else {
+      res.set_content(json{{"choices", {{{"message", {{"content", "PONG"}}}}}}}.dump(), type);
+    }
+  }
+
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::mutex mutex_;
+  std::vector<Seen> seen_;
+};
+
+// A loopback port where nothing listens: one the system just handed out and took back.
+int closed_port() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+struct ToolFake {
+  std::string id, command;
+  Writer writer;
+  std::string model;
+};
+
+const std::vector<ToolFake> kTools = {
+    {"claude", "claude", write_claude_profile, "claude-sonnet-4-6"},
+    {"codex", "codex", write_codex_profile, "gpt-5.5"},
+    {"gemini", "gemini", write_gemini_profile, "gemini-2.5-pro"},
+    {"qwencode", "qwen", write_qwen_profile, "qwen3-coder-plus"},
+    {"opencode", "opencode", write_opencode_profile, "gpt-5.5"},
+    {"openclaw", "openclaw", write_openclaw_profile, "gpt-5.5"},
+    {"codebuddy", "codebuddy", write_codebuddy_profile, "gpt-5.5"},
+    {"zeroclaw", "zeroclaw", write_zeroclaw_profile, "gpt-5.5"},
+    {"picoclaw", "picoclaw", write_picoclaw_profile, "gpt-5.5"},
+    {"nanobot", "nanobot", write_nanobot_profile, "gpt-5.5"},
+    {"aider", "aider", write_aider_profile, "gpt-5.5"},
+};
+
+const ToolFake& fake_of(const std::string& id) {
+  for (const ToolFake& t : kTools)
+    if (t.id == id) return t;
+  throw std::logic_error("no fake for " + id);
+}
+
+// Whether the process has ended (gone, or a zombie waiting for its new parent).
+bool ended(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  auto close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+class Verify : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!node) GTEST_SKIP() << "Node.js is not on PATH; the fake tools need it";
+  }
+
+  // The fake tool `id` on the PATH, and its profile written for `base_url` with `key` and `model`.
+  void install(const std::string& id) {
+    test::write_fake_executable(
+        bin.path(), fake_of(id).command,
+        "exec '" + *node + "' '" + ORVANE_SOURCE_DIR + "/tests/fake-tools/tool.mjs' " + id + " \"$@\"\n");
+  }
+  void configure(const std::string& id, const std::string& base_url, const std::string& key,
+                 std::string model = "") {
+    if (model.empty()) model = fake_of(id).model;
+    ASSERT_TRUE(fake_of(id).writer(base_url, key, model)) << id;
+  }
+
+  // Looked up before PATH below is narrowed to the fake tools.
+  std::optional<std::string> node = search_path("node");
+  test::ProfileHome home;
+  test::TempDir bin, tmp;
+  test::ScopedEnv path{"PATH", bin.path().string()};
+  test::ScopedEnv tmpdir{"TMPDIR", tmp.path().string()};
+  // The user's own variables that would send each tool elsewhere: the run must remove them.
+  test::ScopedEnv openai_base{"OPENAI_BASE_URL", "http://127.0.0.1:9/v1"};
+  test::ScopedEnv anthropic_base{"ANTHROPIC_BASE_URL", "http://127.0.0.1:9"};
+  test::ScopedEnv gemini_key{"GEMINI_API_KEY", "user-own-gemini-key"};
+};
+
+TEST_F(Verify, EveryFakeToolAnswersThroughTheFilesOrvaneWrote) {
+  StubRelay relay;
+  for (const ToolFake& tool : kTools) {
+    SCOPED_TRACE(tool.id);
+    install(tool.id);
+    configure(tool.id, relay.base_url(), kGoodKey);
+    auto result = verify_tool(tool.id);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->ok) << to_json(*result).dump();
+    EXPECT_EQ(result->reply, std::vector<std::string>{"PONG"});
+    EXPECT_EQ(result->reason, std::nullopt);
+    EXPECT_TRUE(result->last_lines.empty());
+    ASSERT_FALSE(relay.seen().empty());
+    const Seen seen = relay.seen().back();
+    EXPECT_EQ(seen.key, kGoodKey);
+    EXPECT_EQ(seen.model, tool.model);
+    EXPECT_TRUE(seen.path.starts_with(tool.id == "gemini" ? "/v1beta/models/" : "/v1/")) << seen.path;
+  }
+  EXPECT_EQ(relay.seen().size(), kTools.size());
+  // Every run's scratch folder is gone.
+  EXPECT_TRUE(fs::is_empty(tmp.path()));
+}
+
+struct FailureCase {
+  std::string name, tool, mode, key, model;
+  bool closed_relay;
+  std::string reason;
+};
+
+TEST_F(Verify, EachFailureComesOutWithItsReasonAndTheToolsLastLinesWithoutTheKey) {
+  StubRelay relay;
+  const std::vector<FailureCase> cases = {
+      {"wrong key, quoted back by the relay", "codex", "", kWrongKey, "", false, "密钥无效"},
+      {"wrong key, printed by the tool itself", "claude", "leaky", kWrongKey, "", false, "密钥无效"},
+      {"unknown model", "qwencode", "", kGoodKey, "no-such-model", false, "模型不存在"},
+      {"unknown model in the path", "gemini", "", kGoodKey, "no-gemini", false, "模型不存在"},
+      {"nothing listens at the base URL", "opencode", "", kGoodKey, "", true, "连不上中转"},
+      {"a version that reads another key calls the vendor", "codex", "newer", kGoodKey, "", false,
+       "工具没有读取 Orvane 写的配置"},
+      {"a version that reads another key asks for a login", "gemini", "newer", kGoodKey, "", false,
+       "工具没有读取 Orvane 写的配置"},
+  };
+  const int closed = closed_port();
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    install(c.tool);
+    configure(c.tool,
+              c.closed_relay ? "http://127.0.0.1:" + std::to_string(closed) + "/v1" : relay.base_url(), c.key,
+              c.model);
+    test::ScopedEnv mode("FAKE_TOOL_MODE", c.mode);
+    auto result = verify_tool(c.tool);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->ok);
+    EXPECT_EQ(result->reason, c.reason) << to_json(*result).dump();
+    EXPECT_FALSE(result->last_lines.empty());
+    const std::string answer = to_json(*result).dump();
+    EXPECT_EQ(answer.find(c.key), std::string::npos) << answer;
+  }
+}
+
+TEST_F(Verify, AHungToolEndsAtTheLimitWithNothingLeftRunning) {
+  // It starts a helper, then never answers; both stay in its process group.
+  const fs::path pids = tmp.path() / "pids";
+  test::write_fake_executable(
+      bin.path(), "openclaw",
+      "/bin/sleep 60 &\necho \"$$ $!\" > '" + pids.string() + "'\necho 'Thinking…'\nwait\n");
+  auto result = verify_tool("openclaw", 1);
+  ASSERT_TRUE(result);
+  EXPECT_FALSE(result->ok);
+  EXPECT_EQ(result->reason, "超时");
+  EXPECT_GE(result->seconds, 1.0);
+  EXPECT_EQ(result->last_lines, std::vector<std::string>{"Thinking…"});
+  auto text = test::read_file(pids);
+  ASSERT_TRUE(text);
+  pid_t tool = 0, child = 0;
+  ASSERT_EQ(std::sscanf(text->c_str(), "%d %d", &tool, &child), 2);
+  EXPECT_TRUE(ended(tool));
+  for (int i = 0; i < 100 && !ended(child); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(ended(child)) << "the tool's child is still running";
+}
+
+TEST_F(Verify, ToolsThatCannotBeRunAnswerWithoutStartingAnything) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"picoclaw", "未安装"},  // no fake on PATH
+      {"vscode", "该工具不支持自动验证"},
+      {"claudedesktop", "该工具不支持自动验证"},
+  };
+  for (const auto& [tool, reason] : cases) {
+    SCOPED_TRACE(tool);
+    auto result = verify_tool(tool);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->ok);
+    EXPECT_EQ(result->reason, reason);
+    EXPECT_EQ(to_json(*result), Value::parse(R"({"ok":false,"seconds":0.0,"reply":[],"reason":")" + reason +
+                                             R"(","lastLines":[]})"));
+  }
+  EXPECT_EQ(verify_tool("Claude").error(), "不支持的工具");
+}
+
+TEST_F(Verify, WithoutAnyProfileClaudeAsksForALogin) {
+  install("claude");
+  auto result = verify_tool("claude");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->reason, "工具没有读取 Orvane 写的配置");
+  EXPECT_EQ(result->last_lines, std::vector<std::string>{"Not logged in · Please run /login"});
+}
+
+TEST_F(Verify, TheCommandLineTellsPassOrWhyNotAndExitsZeroOnlyOnAPass) {
+  StubRelay relay;
+  install("codex");
+  const std::vector<std::tuple<std::string, int, std::string>> cases = {
+      {kGoodKey, 0, "Codex CLI：验证通过（"},
+      {kWrongKey, 1, "Codex CLI：验证未通过，密钥无效（"},
+  };
+  for (const auto& [key, exit_status, first_line] : cases) {
+    SCOPED_TRACE(key);
+    configure("codex", relay.base_url(), key);
+    auto run = run_with_time_limit({std::string(ORVANE_BINARY_DIR) + "/orvane-cli", "verify", "codex"}, 60);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->exit_status, exit_status) << run->out << run->err;
+    EXPECT_TRUE(run->out.starts_with(first_line)) << run->out;
+    EXPECT_NE(run->out.find(exit_status == 0 ? "回复：\n  PONG\n" : "工具最后的输出：\n"), std::string::npos)
+        << run->out;
+    EXPECT_EQ(run->out.find(key), std::string::npos) << run->out;
+  }
+}
+
+}  // namespace
+}  // namespace orvane
