@@ -2,6 +2,7 @@ import { Circle, CircleCheck } from 'lucide-react';
 import type { ToolStatus } from '../lib/types';
 import { ToolLogo } from '../components/ToolLogo';
 import { useTools } from '../state/ToolsProvider';
+import { VerifyAllCard } from './VerifyAllCard';
 
 function StatTile({ label, value, accent }: { label: string; value: number; accent: boolean }) {
   return (
@@ -58,6 +59,7 @@ export function StatusOverviewPage() {
         <StatTile label="已安装" value={installed} accent />
         <StatTile label="已接入" value={connected} accent />
       </div>
+      <VerifyAllCard tools={tools} />
       <div className="divide-y divide-cyber-border/60 rounded-[14px] border border-cyber-border bg-cyber-surface shadow-cyber-card">
         {tools.map((tool) => (
           <OverviewRow key={tool.id} tool={tool} />

@@ -7,6 +7,8 @@ import type { ToolStatus } from '../lib/types';
 import { Spinner } from '../components/Spinner';
 import { planLaunch } from '../state/launch';
 import { useTools } from '../state/ToolsProvider';
+import type { Verification } from '../state/useVerification';
+import { VerifyButton } from './VerifyButton';
 
 /** Uninstall needs two clicks; the confirmation resets whenever another tool is selected. */
 function UninstallButton({ toolId }: { toolId: string }) {
@@ -58,9 +60,12 @@ function UninstallButton({ toolId }: { toolId: string }) {
 export function PanelFooter({
   status,
   definition,
+  verification,
 }: {
   status: ToolStatus | undefined;
   definition: ToolDefinition;
+  /** Given for tools that can be verified: the "验证" button stands beside "启动工具". */
+  verification?: Verification;
 }) {
   const {
     apiKey,
@@ -122,6 +127,7 @@ export function PanelFooter({
           仅修改配置
         </button>
       )}
+      {verification && <VerifyButton toolId={definition.id} verification={verification} />}
       <button
         type="button"
         disabled={launchDisabled}

@@ -1,6 +1,8 @@
 import { BookOpen, X } from 'lucide-react';
 import { ToolLogo } from '../components/ToolLogo';
+import { VerifyOutcomeView } from '../components/VerifyOutcomeView';
 import { useTools } from '../state/ToolsProvider';
+import { useVerification } from '../state/useVerification';
 import { ConflictWarning } from './ConflictWarning';
 import { HistorySection } from './HistorySection';
 import { PanelFooter } from './PanelFooter';
@@ -18,11 +20,15 @@ export function ToolDetailPanel() {
   } = useTools();
   const shownTool = definition ? selectedTool : null;
   const { conflicts, clearing, clear } = useConflicts(shownTool ?? null);
+  const verification = useVerification();
 
   if (!shownTool || !definition) return null;
 
   const noConfig = definition.noModelConfig === true;
   const tutorial = noConfig ? definition.tutorial?.(relayBaseUrl) : undefined;
+  // Only command-line tools and agents can answer a prompt without a window.
+  const verifiable = definition.category === 'CLI Code' || definition.category === 'Agents';
+  const outcome = verification.outcomes[definition.id];
   const subtitle = noConfig
     ? definition.desc
     : `版本 ${status?.version || '-'} · ${status?.configPath || '-'}`;
@@ -84,9 +90,18 @@ export function ToolDetailPanel() {
           ) : (
             !noConfig && <ProfileFields />
           )}
+          {verifiable && outcome && (
+            <div className="rounded-xl border border-cyber-border bg-cyber-elevated/50 p-3.5">
+              <VerifyOutcomeView outcome={outcome} elapsed={verification.elapsed(outcome)} />
+            </div>
+          )}
           {!noConfig && <HistorySection toolId={definition.id} />}
         </div>
-        <PanelFooter status={status ?? undefined} definition={definition} />
+        <PanelFooter
+          status={status ?? undefined}
+          definition={definition}
+          verification={verifiable ? verification : undefined}
+        />
       </div>
     </div>
   );

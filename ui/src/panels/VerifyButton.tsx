@@ -1,0 +1,21 @@
+import { ShieldCheck } from 'lucide-react';
+import { Spinner } from '../components/Spinner';
+import type { Verification } from '../state/useVerification';
+
+/** "验证": runs the tool itself once against its written configuration; shows the seconds while it runs. */
+export function VerifyButton({ toolId, verification }: { toolId: string; verification: Verification }) {
+  const outcome = verification.outcomes[toolId];
+  const running = outcome?.state === 'running';
+  return (
+    <button
+      type="button"
+      title="按写好的配置真实运行一次工具，确认它能通过中转回答"
+      disabled={verification.busy}
+      onClick={() => void verification.verify(toolId)}
+      className="flex h-11 shrink-0 items-center gap-1.5 rounded-lg border border-cyber-border px-3 text-[14px] font-semibold text-cyber-text-secondary hover:text-cyber-text disabled:opacity-60"
+    >
+      {running ? <Spinner size={14} /> : <ShieldCheck size={14} />}
+      {running ? `${verification.elapsed(outcome)} 秒` : '验证'}
+    </button>
+  );
+}
