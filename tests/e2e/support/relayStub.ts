@@ -1,6 +1,7 @@
 // A loopback stand-in for the relay's chat endpoints, on the port the test build points the
 // relay base URL at. It accepts the key "sk-e2e-good" and answers 401 with a JSON error otherwise,
 // a long one for the key "sk-e2e-long".
+// Accepted requests get the reply "PONG" in the answer form of their endpoint.
 import { createServer, type IncomingMessage, type Server } from 'node:http';
 import { buildSettings } from './buildSettings';
 
@@ -11,6 +12,7 @@ export const LONG_ERROR_KEY = 'sk-e2e-long';
 export const LONG_ERROR_MESSAGE =
   '该令牌所在分组当前没有可用的渠道来处理这个模型的请求，请到控制台的令牌管理页面检查分组设置、模型权限和剩余额度，' +
   '或者稍后再试；若问题一直存在，请把这段完整的错误信息连同请求时间一起发给客服，以便尽快定位原因（request id: e2e-0001）';
+export const REPLY = 'PONG';
 
 export interface RelayRequest {
   method: string;
@@ -30,6 +32,13 @@ const cors = {
   'Access-Control-Allow-Methods': 'POST, OPTIONS',
 };
 
+function answerFor(path: string): string {
+  if (path.endsWith('/responses'))
+    return JSON.stringify({ output: [{ type: 'message', content: [{ type: 'output_text', text: REPLY }] }] });
+  if (path.endsWith('/messages')) return JSON.stringify({ content: [{ type: 'text', text: REPLY }] });
+  return JSON.stringify({ id: 'ok', choices: [{ index: 0, message: { role: 'assistant', content: REPLY } }] });
+}
+
 function presentedKey(headers: IncomingMessage['headers']): string {
   const bearer = headers.authorization?.replace(/^Bearer /, '');
   return bearer ?? String(headers['x-api-key'] ?? '');
@@ -47,7 +56,7 @@ export function startRelayStub(): Promise<RelayStub> {
       }
       requests.push({ method: req.method ?? '', path: req.url ?? '', headers: req.headers, body });
       if (presentedKey(req.headers) === GOOD_KEY) {
-        res.writeHead(200, { ...cors, 'Content-Type': 'application/json' }).end('{"id":"ok","choices":[]}');
+        res.writeHead(200, { ...cors, 'Content-Type': 'application/json' }).end(answerFor(req.url ?? ''));
       } else {
         res
           .writeHead(401, { ...cors, 'Content-Type': 'application/json' })

@@ -12,7 +12,7 @@ export function VerifyButton({ toolId, verification }: { toolId: string; verific
       title="按写好的配置真实运行一次工具，确认它能通过中转回答"
       disabled={verification.busy}
       onClick={() => void verification.verify(toolId)}
-      className="flex h-11 shrink-0 items-center gap-1.5 rounded-lg border border-cyber-border px-3 text-[14px] font-semibold text-cyber-text-secondary hover:text-cyber-text disabled:opacity-60"
+      className="flex h-11 shrink-0 items-center gap-1 rounded-lg border border-cyber-border px-2.5 text-[14px] font-semibold text-cyber-text-secondary hover:text-cyber-text disabled:opacity-60"
     >
       {running ? <Spinner size={14} /> : <ShieldCheck size={14} />}
       {running ? `${verification.elapsed(outcome)} 秒` : '验证'}

@@ -1,0 +1,69 @@
+// "验证" end to end: the real core runs a fake Codex CLI (tests/fake-tools/tool.mjs) that reads the
+// files written through the panel and calls the loopback relay.
+import { writeFileSync, chmodSync } from 'node:fs';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { card, expectToast, goTo, useRunningApp } from './support/app';
+import { repoRoot, screenshot } from './support/harness';
+import { GOOD_KEY, REPLY, startRelayStub, type RelayStub } from './support/relayStub';
+
+describe('verifying a tool through the real core', () => {
+  const app = useRunningApp();
+  let relay: RelayStub;
+  beforeAll(async () => {
+    relay = await startRelayStub();
+    const codex = join(app().machine.bin, 'codex');
+    const fake = join(repoRoot, 'tests', 'fake-tools', 'tool.mjs');
+    writeFileSync(codex, `#!/bin/sh\nexec '${process.execPath}' '${fake}' codex "$@"\n`);
+    chmodSync(codex, 0o755);
+  }, 200_000);
+  afterAll(async () => {
+    await relay?.close();
+  });
+
+  const panel = () => app().page.getByTestId('tool-detail-panel');
+  const outcome = () => panel().getByTestId('verify-outcome');
+
+  async function writeKey(key: string) {
+    await panel().locator('#tool-api-key').fill(key);
+    await panel().getByRole('button', { name: '仅修改配置' }).click();
+    await expectToast(app().page, 'ok', '已写入澄岚中转配置');
+  }
+
+  it('"验证" on a configured tool runs it against the relay and shows its reply', async () => {
+    await card(app().page, 'codex').click();
+    await panel().waitFor();
+    await writeKey(GOOD_KEY);
+    await panel().getByRole('button', { name: '验证' }).click();
+    await expect.poll(() => outcome().textContent(), { timeout: 30_000 }).toMatch(/^验证通过（\d+\.\d 秒）/);
+    expect(await outcome().textContent()).toContain(`工具的回复：${REPLY}`);
+
+    const request = relay.requests.at(-1)!;
+    expect(request.path).toBe('/v1/responses');
+    expect(request.headers.authorization).toBe(`Bearer ${GOOD_KEY}`);
+    expect(JSON.parse(request.body).model).toBe('gpt-5.5');
+    await screenshot(app().page, 'verify-passed');
+  });
+
+  it('"验证" with a wrong key says 密钥无效 and never shows the key', async () => {
+    await writeKey('sk-e2e-wrong-key-1234');
+    await panel().getByRole('button', { name: '验证' }).click();
+    await expect.poll(() => outcome().textContent(), { timeout: 30_000 }).toMatch(/^验证未通过：密钥无效/);
+    expect(await outcome().textContent()).toContain('工具最后的输出：');
+    expect(await panel().locator('#tool-api-key').inputValue()).toBe('sk-e2e-wrong-key-1234');
+    expect(await outcome().textContent()).not.toContain('sk-e2e-wrong-key-1234');
+    await screenshot(app().page, 'verify-wrong-key');
+  });
+
+  it('the overview verifies the connected tools one after the other, each in its own row', async () => {
+    const { page } = app();
+    await panel().getByRole('button', { name: '关闭' }).click();
+    await goTo(page, '状态总览');
+    // The Codex desktop app shares the Codex configuration file, so it counts as connected too.
+    await page.getByRole('button', { name: '验证已接入的工具（2）' }).click();
+    const row = (id: string) => page.getByTestId(`verify-row-${id}`).textContent();
+    await expect.poll(() => row('codexdesktop'), { timeout: 30_000 }).toContain('该工具不支持自动验证');
+    expect(await row('codex')).toContain('验证未通过：密钥无效');
+    await screenshot(page, 'verify-overview');
+  });
+});
