@@ -41,7 +41,7 @@ export function VerifyAllCard({ tools }: { tools: ToolStatus[] }) {
             data-testid={`verify-row-${tool.id}`}
           >
             <div className="icon-tile flex h-8 w-8 shrink-0 items-center justify-center rounded-lg">
-              <ToolLogo id={tool.id} rasterFallback={false} className="h-5 w-5" />
+              <ToolLogo id={tool.id} className="h-5 w-5" />
             </div>
             <span className="mt-1.5 w-28 shrink-0 truncate text-[14px] text-cyber-text">{tool.name}</span>
             <div className="mt-1 min-w-0 flex-1">
