@@ -17,6 +17,10 @@ const themeLabel = { light: '浅色', dark: '深色' } as const;
 
 /** The background contrast of the chosen segment against the other one. */
 async function segmentContrast(chosen: Locator, other: Locator): Promise<number> {
+  // Colour transitions of a segment just chosen run to their end first.
+  for (const segment of [chosen, other]) {
+    await segment.evaluate((el) => Promise.all(el.getAnimations().map((animation) => animation.finished)));
+  }
   const [a, b] = [await paintedColours(chosen), await paintedColours(other)];
   return contrast(a.background, b.background);
 }
@@ -87,7 +91,7 @@ describe('readable feedback and the panel at the window size', () => {
     await chooseTheme(page, themeLabel[theme], async (dialog) => {
       const chosen = dialog.getByRole('button', { name: themeLabel[theme] });
       const other = dialog.getByRole('button', { name: themeLabel[theme === 'dark' ? 'light' : 'dark'] });
-      await expect.poll(() => segmentContrast(chosen, other)).toBeGreaterThanOrEqual(3);
+      expect(await segmentContrast(chosen, other)).toBeGreaterThanOrEqual(3);
     });
     const panel = await openPanel(page, 'codex');
     const viewport = viewportBox(page);
