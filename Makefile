@@ -5,8 +5,13 @@ JOBS       ?= 2
 # Tests point the relay at a loopback stub; everything else uses the configured default.
 TEST_RELAY_URL ?= http://127.0.0.1:43117/v1
 CMAKE_ARGS ?=
+# `build`, `run`, `install` and `package` build for use: optimised, no debug info, and only what running
+# needs (the program, orvane-cli, the dev harness, the embedded interface), against the configured relay.
+RELEASE_ARGS = -DCMAKE_BUILD_TYPE=Release -DORVANE_TESTS=OFF -DORVANE_BENCH=OFF -UORVANE_RELAY_BASE_URL
+# `test` builds everything, tests and benchmarks included, unoptimised (quicker to compile).
+TEST_ARGS = -DCMAKE_BUILD_TYPE= -DORVANE_TESTS=ON -DORVANE_BENCH=ON -DORVANE_RELAY_BASE_URL=$(TEST_RELAY_URL)
 
-.PHONY: setup ui build configure test test-native test-cli test-asan test-ui test-e2e test-window run install clean
+.PHONY: setup ui build configure test test-native test-cli test-package test-asan test-ui test-e2e test-window run install package clean
 
 setup:
 	@scripts/setup
@@ -18,13 +23,13 @@ configure:
 	cmake -S . -B $(BUILD) -G Ninja -DORVANE_WERROR=ON $(CMAKE_ARGS)
 
 build: ui
-	@$(MAKE) --no-print-directory configure CMAKE_ARGS="-UORVANE_RELAY_BASE_URL $(CMAKE_ARGS)"
+	@$(MAKE) --no-print-directory configure CMAKE_ARGS="$(RELEASE_ARGS) $(CMAKE_ARGS)"
 	cmake --build $(BUILD) -j$(JOBS)
 
 test: ui
-	@$(MAKE) --no-print-directory configure CMAKE_ARGS="-DORVANE_RELAY_BASE_URL=$(TEST_RELAY_URL) $(CMAKE_ARGS)"
+	@$(MAKE) --no-print-directory configure CMAKE_ARGS="$(TEST_ARGS) $(CMAKE_ARGS)"
 	cmake --build $(BUILD) -j$(JOBS)
-	@$(MAKE) --no-print-directory test-native test-cli test-asan test-ui test-e2e test-window
+	@$(MAKE) --no-print-directory test-native test-cli test-package test-asan test-ui test-e2e test-window
 
 test-native:
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS) -LE window
@@ -32,6 +37,16 @@ test-native:
 # orvane-cli end to end: a tool found only in a version manager's folder is reported and launched from there.
 test-cli:
 	scripts/check-version-managers $(BUILD)
+
+# The Debian package, packed from this test build (same files and rules as `make package`, without the
+# second, optimised compile): checked unpacked in a scratch root; where we run as root (CI), also
+# installed with apt, used and purged.
+test-package:
+	rm -rf $(BUILD)/package-test
+	cd $(BUILD) && cpack -B package-test >/dev/null
+	scripts/check-package $(BUILD)/package-test/orvane_*.deb
+	@if [ "$$(id -u)" = 0 ]; then scripts/check-package-install $(BUILD)/package-test/orvane_*.deb; \
+	  else echo "test-package: not root, so the apt install and purge check is skipped"; fi
 
 test-asan:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DORVANE_WERROR=ON -DORVANE_SANITIZE=ON -DORVANE_SHELL=OFF \
@@ -56,6 +71,10 @@ run: build
 
 install: build
 	cmake --install $(BUILD)
+
+# build/orvane_<version>_<arch>.deb
+package: build
+	cd $(BUILD) && cpack
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) ui/dist

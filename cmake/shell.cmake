@@ -54,14 +54,6 @@ target_link_libraries(orvane_gtk_shell PUBLIC orvane_shell_common PkgConfig::WEB
 add_executable(orvane src/main.cpp)
 target_link_libraries(orvane PRIVATE orvane_gtk_shell orvane_embedded_ui)
 
-include(GNUInstallDirs)
-install(TARGETS orvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES packaging/linux/orvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
-        RENAME com.orvanedesk.desktop.desktop)
-install(FILES icons/32x32.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps RENAME orvane.png)
-install(FILES icons/128x128.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps RENAME orvane.png)
-install(FILES icons/128x128@2x.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps RENAME orvane.png)
-
 if(ORVANE_TESTS)
   enable_testing()
   add_subdirectory(tests/shell)

@@ -3,10 +3,12 @@
 
 #include <string_view>
 
+#include "app/settings.h"
+
 namespace orvane::shell {
 
 inline constexpr std::string_view product_name = "Orvane";
-inline constexpr std::string_view version = "0.1.51";
+inline constexpr std::string_view version = settings::version;
 inline constexpr std::string_view identifier = "com.orvanedesk.desktop";
 inline constexpr std::string_view description = "Fixed relay desktop tool";
 

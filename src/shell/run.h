@@ -7,6 +7,8 @@ struct RunOptions {
   // Lets a WebDriver session (WebKitWebDriver) drive the window. Only tests ask for it, with the
   // single argument "--automation"; the program has no other options.
   bool automation = false;
+  // "--version": print the version and end without opening a window.
+  bool show_version = false;
 };
 
 RunOptions parse_run_options(int argc, char** argv);

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/command_table.h"
 #include "app/settings.h"
 #include "catalogue/probe.h"
 #include "support/fixtures.h"
@@ -134,6 +135,28 @@ TEST_F(CliTest, EnvironmentsAndStatusTable) {
   EXPECT_NE(table.out.find("Codex CLI"), std::string::npos);
   EXPECT_NE(table.out.find("codex-cli 0.41.0"), std::string::npos);
   EXPECT_NE(table.out.find("ClawX"), std::string::npos);
+}
+
+TEST_F(CliTest, HelpListsEveryCommandWithItsArgumentsAndVersionIsTheBuildVersion) {
+  RunResult help = cli({"--help"});
+  ASSERT_EQ(help.exit_status, 0) << help.err;
+  EXPECT_NE(help.out.find("orvane-cli status"), std::string::npos);
+  for (const Command& command : command_table()) {
+    const size_t line = help.out.find("\n  " + std::string(command.name));
+    ASSERT_NE(line, std::string::npos) << command.name;
+    const std::string text = help.out.substr(line + 1, help.out.find('\n', line + 1) - line - 1);
+    for (const ArgSpec& arg : command.args)
+      EXPECT_NE(text.find("\"" + std::string(arg.key) + "\""), std::string::npos) << text;
+  }
+
+  RunResult version = cli({"--version"});
+  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_EQ(version.out, std::string("orvane-cli ") + settings::version + "\n");
+  EXPECT_EQ(std::string(settings::version).find_first_not_of("0123456789."), std::string::npos);
+
+  RunResult bare = run_with_time_limit({std::string(ORVANE_BINARY_DIR) + "/orvane-cli"}, 60).value();
+  EXPECT_EQ(bare.exit_status, 2);
+  EXPECT_NE(bare.err.find("--help"), std::string::npos);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "actions/verify.h"
+#include "app/command_table.h"
+#include "app/settings.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/status_scan.h"
 
@@ -81,18 +83,41 @@ int print_verification(const std::optional<std::string>& tool_id) {
   return result->ok ? 0 : 1;
 }
 
+// `orvane-cli --help`: how to call it, then every command of the table with its JSON arguments.
+int print_help() {
+  std::cout << usage_text() << "\n"
+            << "      orvane-cli status       以表格列出各工具的状态\n"
+            << "      orvane-cli verify 工具  按已写入的配置实际运行一次该工具，报告是否接通\n"
+            << "      orvane-cli --version    显示版本\n"
+            << "      orvane-cli --help       显示本说明\n\n"
+            << "命令及其参数（一个 JSON 对象）:\n";
+  for (const Command& command : command_table()) {
+    std::string line = "  " + std::string(command.name);
+    for (size_t i = 0; i < command.args.size(); ++i) {
+      const ArgSpec& arg = command.args[i];
+      line += std::string(i == 0 ? std::max<size_t>(28 - line.size(), 1) : 0, ' ') + (i == 0 ? "{" : ", ");
+      line += "\"" + std::string(arg.key) + "\": " + (arg.type == ArgType::text ? "文本" : "文本或 null，可省略");
+    }
+    std::cout << line << (command.args.empty() ? "" : "}") << "\n";
+  }
+  std::cout << "\n成功时在标准输出打印 JSON 结果，退出码 0；命令失败时在标准错误打印原因，退出码 1；"
+               "命令名或参数有误时退出码 2。\n";
+  return 0;
+}
+
 }  // namespace
 
+std::string usage_text() { return "用法: orvane-cli 命令 ['JSON 参数']"; }
+
 bool run_human_mode(const std::string& name, const std::optional<std::string>& argument, int& exit_code) {
-  if (name == "status") {
-    exit_code = print_status();
-    return true;
-  }
-  if (name == "verify") {
-    exit_code = print_verification(argument);
-    return true;
-  }
-  return false;
+  if (name == "status") exit_code = print_status();
+  else if (name == "verify") exit_code = print_verification(argument);
+  else if (name == "--help" || name == "-h") exit_code = print_help();
+  else if (name == "--version") {
+    std::cout << "orvane-cli " << settings::version << "\n";
+    exit_code = 0;
+  } else return false;
+  return true;
 }
 
 }  // namespace orvane::cli

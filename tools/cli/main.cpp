@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
-    std::cerr << "用法: orvane-cli 命令 ['JSON 参数']\n";
+    std::cerr << orvane::cli::usage_text() << "\n（orvane-cli --help 列出全部命令）\n";
     return 2;
   }
   const std::string name = argv[1];

@@ -15,7 +15,7 @@ WebKitWebView* view_for_automation(WebKitAutomationSession*, gpointer data) {
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
   WebKitApplicationInfo* info = webkit_application_info_new();
   webkit_application_info_set_name(info, std::string(product_name).c_str());
-  webkit_application_info_set_version(info, 0, 1, 51);
+  webkit_application_info_set_version(info, settings::version_major, settings::version_minor, settings::version_patch);
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view", G_CALLBACK(view_for_automation), data);
