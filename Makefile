@@ -11,7 +11,7 @@ RELEASE_ARGS = -DCMAKE_BUILD_TYPE=Release -DORVANE_TESTS=OFF -DORVANE_BENCH=OFF 
 # `test` builds everything, tests and benchmarks included, unoptimised (quicker to compile).
 TEST_ARGS = -DCMAKE_BUILD_TYPE= -DORVANE_TESTS=ON -DORVANE_BENCH=ON -DORVANE_RELAY_BASE_URL=$(TEST_RELAY_URL)
 
-.PHONY: setup ui build configure test test-native test-cli test-package test-asan test-ui test-e2e test-window run install package clean
+.PHONY: setup ui build configure test test-native test-cli test-package test-asan test-ui test-e2e test-window test-real-tools run install package clean
 
 setup:
 	@scripts/setup
@@ -65,6 +65,13 @@ test-e2e:
 test-window:
 	@if ctest --test-dir $(BUILD) -N -L window | grep -q 'Total Tests: [1-9]'; then \
 	  scripts/with-test-session ctest --test-dir $(BUILD) --output-on-failure -L window; fi
+
+# Opt-in, not part of test: the real Node.js-based tools, installed into ~/.cache/orvane-real-tools, verified
+# against a loopback stub relay in a network namespace that has only loopback (needs root).
+test-real-tools: ui
+	@$(MAKE) --no-print-directory configure CMAKE_ARGS="$(TEST_ARGS) $(CMAKE_ARGS)"
+	cmake --build $(BUILD) -j$(JOBS) --target orvane-cli
+	scripts/test-real-tools $(BUILD)
 
 run: build
 	@scripts/run-app $(BUILD)
