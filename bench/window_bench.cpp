@@ -1,8 +1,10 @@
 // window_bench: how the app's window compares with the floor every web-view app stands on, a blank
 // WebKitGTK window measured in the same run. For each, the time from process start to the page's first
 // paint (two animation frames after DOMContentLoaded) and the memory (RSS and PSS) of the process and
-// its web processes one second after that paint. Prints medians and the ratios app / blank, then the
+// its web processes one second after that paint; then, once each, the CPU the window uses while idle
+// (from 5 s after the paint, for IDLE_SECONDS). Prints medians and the ratios app / blank, then the
 // program's size. Needs a display (Xvfb is fine).
+//   window_bench [ROUNDS=5] [IDLE_SECONDS=60]
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,21 +49,26 @@ void add_process(int pid, Memory& total) {
   }
 }
 
-int parent_of(int pid) {
+// The fields of /proc/PID/stat after the command name: [0] state, [1] parent, [11] utime, [12] stime.
+std::vector<std::string> stat_fields(int pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   std::getline(stat, line);
-  auto close = line.rfind(')');
-  if (close == std::string::npos) return -1;
+  std::vector<std::string> fields;
+  const auto close = line.rfind(')');
+  if (close == std::string::npos) return fields;
   std::istringstream rest(line.substr(close + 2));
-  char state;
-  int ppid = -1;
-  rest >> state >> ppid;
-  return ppid;
+  for (std::string field; rest >> field;) fields.push_back(field);
+  return fields;
+}
+
+int parent_of(int pid) {
+  const auto fields = stat_fields(pid);
+  return fields.size() > 1 ? std::stoi(fields[1]) : -1;
 }
 
 // This process and every process below it (the web and network processes).
-Memory memory_of_tree(int root) {
+std::vector<int> process_tree(int root) {
   std::vector<int> tree{root};
   for (bool grew = true; grew;) {
     grew = false;
@@ -76,9 +83,21 @@ Memory memory_of_tree(int root) {
       }
     }
   }
+  return tree;
+}
+
+Memory memory_of_tree(int root) {
   Memory total;
-  for (int pid : tree) add_process(pid, total);
+  for (int pid : process_tree(root)) add_process(pid, total);
   return total;
+}
+
+// CPU time (user + system) the tree has used so far, in seconds.
+double cpu_seconds_of_tree(int root) {
+  long long ticks = 0;
+  for (int pid : process_tree(root))
+    if (const auto fields = stat_fields(pid); fields.size() > 12) ticks += std::stoll(fields[11]) + std::stoll(fields[12]);
+  return double(ticks) / sysconf(_SC_CLK_TCK);
 }
 
 constexpr const char* paint_script = R"JS(
@@ -90,6 +109,8 @@ addEventListener('DOMContentLoaded', () => requestAnimationFrame(() => requestAn
 )JS";
 
 long long painted_at = 0;
+int idle_seconds = 0;  // 0: end after the memory sample
+double idle_cpu_start = 0;
 
 void on_painted() {
   if (painted_at) return;
@@ -98,7 +119,19 @@ void on_painted() {
     const Memory m = memory_of_tree(getpid());
     std::printf("%lld %lld %lld\n", painted_at, m.rss_kib, m.pss_kib);
     std::fflush(stdout);
-    std::_Exit(0);
+    if (!idle_seconds) std::_Exit(0);
+    return G_SOURCE_REMOVE;
+  }, nullptr);
+  if (!idle_seconds) return;
+  // Idle: the start-up work (the page's first scan) has had 5 s; then nothing happens.
+  g_timeout_add(5000, [](gpointer) -> gboolean {
+    idle_cpu_start = cpu_seconds_of_tree(getpid());
+    g_timeout_add(idle_seconds * 1000, [](gpointer) -> gboolean {
+      std::printf("%f\n", 100 * (cpu_seconds_of_tree(getpid()) - idle_cpu_start) / idle_seconds);
+      std::fflush(stdout);
+      std::_Exit(0);
+    }, nullptr);
+    return G_SOURCE_REMOVE;
   }, nullptr);
 }
 
@@ -150,9 +183,10 @@ int probe_blank() {
 struct Sample {
   double paint_ms;
   Memory memory;
+  double idle_cpu_percent = 0;  // of one core
 };
 
-bool run_probe(const char* mode, Sample& out) {
+bool run_probe(const char* mode, Sample& out, int idle = 0) {
   int pipefd[2];
   if (pipe(pipefd) != 0) return false;
   posix_spawn_file_actions_t actions;
@@ -160,7 +194,8 @@ bool run_probe(const char* mode, Sample& out) {
   posix_spawn_file_actions_adddup2(&actions, pipefd[1], 1);
   posix_spawn_file_actions_addclose(&actions, pipefd[0]);
   std::string self = std::filesystem::read_symlink("/proc/self/exe");
-  char* argv[] = {self.data(), const_cast<char*>("--probe"), const_cast<char*>(mode), nullptr};
+  std::string idle_text = std::to_string(idle);
+  char* argv[] = {self.data(), const_cast<char*>("--probe"), const_cast<char*>(mode), idle_text.data(), nullptr};
   pid_t pid;
   const long long started = now_ns();
   const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
@@ -174,7 +209,9 @@ bool run_probe(const char* mode, Sample& out) {
   int status = 0;
   waitpid(pid, &status, 0);
   long long painted = 0;
-  if (std::sscanf(text.c_str(), "%lld %lld %lld", &painted, &out.memory.rss_kib, &out.memory.pss_kib) != 3) return false;
+  const int fields = std::sscanf(text.c_str(), "%lld %lld %lld %lf", &painted, &out.memory.rss_kib,
+                                 &out.memory.pss_kib, &out.idle_cpu_percent);
+  if (fields != (idle ? 4 : 3)) return false;
   out.paint_ms = (painted - started) / 1e6;
   return true;
 }
@@ -187,8 +224,9 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "--probe") {
+  if (argc == 4 && std::string(argv[1]) == "--probe") {
     if (!gtk_init_check(nullptr, nullptr)) return 3;
+    idle_seconds = std::atoi(argv[3]);
     return std::string(argv[2]) == "blank" ? probe_blank() : probe_app();
   }
   if (!std::getenv("DISPLAY")) {
@@ -196,6 +234,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
+  const int idle = argc > 2 ? std::atoi(argv[2]) : 60;
   std::vector<double> paint[2], rss[2], pss[2];
   const char* modes[2] = {"blank", "app"};
   Sample warm;
@@ -219,6 +258,17 @@ int main(int argc, char** argv) {
   row("start to first paint", paint, "ms ");
   row("RSS, process + web processes", rss, "MiB");
   row("PSS, process + web processes", pss, "MiB");
+  Sample idle_sample[2];
+  for (int m = 0; m < 2 && idle > 0; ++m)
+    if (!run_probe(modes[m], idle_sample[m], idle)) {
+      std::fprintf(stderr, "window_bench: the %s idle probe failed\n", modes[m]);
+      return 1;
+    }
+  if (idle > 0)
+    std::printf("%-30s %10.3f %%   %8.3f %%     %.2f x   (%% of one core over %d s)\n", "idle CPU",
+                idle_sample[0].idle_cpu_percent, idle_sample[1].idle_cpu_percent,
+                idle_sample[0].idle_cpu_percent > 0 ? idle_sample[1].idle_cpu_percent / idle_sample[0].idle_cpu_percent : 0.0,
+                idle);
   std::error_code ec;
   const auto size = std::filesystem::file_size(ORVANE_PROGRAM, ec);
   std::size_t packed = 0, unpacked = 0;
