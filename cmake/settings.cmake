@@ -12,6 +12,7 @@ set(ORVANE_DASHSCOPE_BASE_URL "https://dashscope.aliyuncs.com/compatible-mode/v1
 set(ORVANE_NPM_REGISTRY_MIRROR "https://registry.npmmirror.com" CACHE STRING "npm registry mirror (--registry)")
 set(ORVANE_PYPI_MIRROR "https://pypi.tuna.tsinghua.edu.cn/simple" CACHE STRING "Python package index mirror (pip -i), ending in /simple")
 set(ORVANE_GO_PROXY_MIRROR "https://goproxy.cn" CACHE STRING "Go module proxy mirror (GOPROXY, followed by ,direct)")
+set(ORVANE_NODE_DIST_URL "https://npmmirror.com/mirrors/node/latest-v24.x" CACHE STRING "Folder of the Node.js release the runtime installer fetches on Linux (holds SHASUMS256.txt)")
 set(ORVANE_PICOCLAW_GO_MODULE "github.com/sipeed/picoclaw/cmd/picoclaw" CACHE STRING "PicoClaw path for go install (its module, plus the folder of its main package)")
 set(ORVANE_PAGE_CURSOR "https://cursor.com" CACHE STRING "Cursor download page")
 set(ORVANE_PAGE_VSCODE "https://code.visualstudio.com" CACHE STRING "Visual Studio Code download page")

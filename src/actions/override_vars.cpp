@@ -1,10 +1,5 @@
 #include "actions/override_vars.h"
 
-#include <cstdlib>
-#include <string>
-
-#include "catalogue/probe.h"
-
 namespace orvane {
 
 namespace {
@@ -50,15 +45,6 @@ const std::vector<std::string_view>& override_vars_for_tool(std::string_view too
   for (const ToolFamily& row : tool_families)
     if (row.tool_id == tool_id) return *row.family;
   return none;
-}
-
-std::vector<std::string_view> set_in_environment(const std::vector<std::string_view>& names) {
-  std::vector<std::string_view> set;
-  for (std::string_view name : names) {
-    const char* value = std::getenv(std::string(name).c_str());
-    if (value && is_valid_utf8(value)) set.push_back(name);
-  }
-  return set;
 }
 
 }  // namespace orvane

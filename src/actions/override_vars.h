@@ -13,8 +13,4 @@ const std::vector<std::string_view>& all_override_vars();
 // The family of a tool id (exact, case-sensitive); empty for editors, clawx and unknown ids.
 const std::vector<std::string_view>& override_vars_for_tool(std::string_view tool_id);
 
-// The names, in their given order, that are set in this process's environment with a value that is
-// valid UTF-8 (an empty value counts as set).
-std::vector<std::string_view> set_in_environment(const std::vector<std::string_view>& names);
-
 }  // namespace orvane

@@ -8,8 +8,8 @@
 #include "actions/override_vars.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/probe.h"
+#include "diagnosis/env_definitions.h"
 #include "environment/environment_scan.h"
-#include "environment/runtimes.h"
 
 namespace orvane {
 
@@ -40,15 +40,18 @@ Runtime runtime_of(std::string_view tool_id) {
   return Runtime::none;
 }
 
-DiagnoseIssue env_issue(std::string_view name) {
-  const std::string n(name);
+DiagnoseIssue env_issue(const VariableDefinitions& variable, const EnvPlaces& places) {
+  const std::string& n = variable.name;
+  std::string where;
+  for (const EnvDefinition& definition : variable.definitions)
+    where += (where.empty() ? "" : "、") + place_text(definition, places);
   return {"env:" + n,
           "env",
           "high",
           "环境变量 " + n + " 会覆盖中转配置",
-          "检测到系统环境变量 " + n +
-              "。它优先级最高，会盖掉 Orvane "
-              "写的中转配置，导致工具忽略中转、连不上或连到别处。建议清除（清除前自动备份到 "
+          n + " 设置在：" + where +
+              "。从 Orvane 启动时会自动屏蔽它，不影响这里的启动；但你自己打开的终端里，它会盖掉 Orvane "
+              "写的配置，导致工具连不上或连到别处。点「清除」注释掉启动文件里的定义（先备份到 "
               "~/.orvane/repair-backup.txt）。",
           true,
           "清除"};
@@ -76,32 +79,34 @@ DiagnoseIssue config_issue(std::string_view tool_id, std::string severity, std::
 }
 
 std::optional<DiagnoseIssue> check_runtime(std::string_view tool_id) {
-  switch (runtime_of(tool_id)) {
+  const Runtime runtime = runtime_of(tool_id);
+  if (runtime == Runtime::none) return std::nullopt;
+  const std::string_view id = runtime == Runtime::node ? "node" : runtime == Runtime::python ? "python" : "go";
+  const std::optional<EnvStatus> found = detect_runtime(id);
+  const bool installed = found && found->installed;
+  switch (runtime) {
     case Runtime::node: {
-      std::optional<NodeVersion> version = node_version();
+      std::optional<NodeVersion> version;
+      if (installed && found->version) version = parse_node_version(*found->version);
       if (!version)
         return runtime_issue(
             "node", "未检测到 Node.js",
-            "该工具是命令行/Agent，需要 Node.js 运行环境才能启动。点「修复」自动安装最新 LTS。");
+            "该工具是命令行/Agent，需要 Node.js 运行环境才能启动。点「修复」打开安装窗口，装好后自动重新检测。");
       if (node_is_outdated(*version))
         return runtime_issue(
             "node",
             "Node.js 版本过旧（v" + std::to_string(version->major) + "." + std::to_string(version->minor) +
                 "）",
-            "OpenClaw 等工具要求 Node.js ≥ 22.19，版本过旧会「启动即闪退」。点「修复」升级到最新 LTS。");
+            "OpenClaw 等工具要求 Node.js ≥ 22.19，版本过旧会「启动即闪退」。点「修复」打开安装窗口升级，装好后自动重新检测。");
       return std::nullopt;
     }
     case Runtime::python:
-      if (find_executable("python", {"py", "python3"}, find_runtime("python")->windows_candidates))
-        return std::nullopt;
+      if (installed) return std::nullopt;
       return runtime_issue("python", "未检测到 Python",
-                           "Aider / Hermes / Nanobot 需要 Python 才能安装与运行。点「修复」自动安装。");
+                           "Aider / Hermes / Nanobot 需要 Python 才能安装与运行。点「修复」打开安装窗口。");
     case Runtime::go:
-      if (find_executable("go", {},
-                          {"%ProgramFiles%/Go/bin/go.exe", "%USERPROFILE%/go/bin/go.exe",
-                           "%LOCALAPPDATA%/Programs/Go/bin/go.exe"}))
-        return std::nullopt;
-      return runtime_issue("go", "未检测到 Go", "PicoClaw 需要 Go 工具链。点「修复」自动安装。");
+      if (installed) return std::nullopt;
+      return runtime_issue("go", "未检测到 Go", "PicoClaw 需要 Go 工具链。点「修复」打开安装窗口。");
     case Runtime::none:
       break;
   }
@@ -200,7 +205,10 @@ Value to_json(const DiagnoseIssue& issue) {
 
 std::vector<DiagnoseIssue> diagnose_inner(const std::optional<std::string>& tool_id) {
   std::vector<DiagnoseIssue> issues;
-  for (std::string_view name : set_in_environment(all_override_vars())) issues.push_back(env_issue(name));
+  const EnvPlaces places = machine_env_places();
+  const auto& names = tool_id ? override_vars_for_tool(*tool_id) : all_override_vars();
+  for (const VariableDefinitions& variable : find_definitions(names, places))
+    if (!variable.definitions.empty()) issues.push_back(env_issue(variable, places));
 
   if (tool_id) {
     if (auto issue = check_runtime(*tool_id)) issues.push_back(std::move(*issue));

@@ -13,7 +13,9 @@ CommandResult diagnose_command(const Args& args) {
 }
 
 CommandResult repair_command(const Args& args) {
-  return answer_true(repair(args.text("issueId")));
+  auto done = repair(args.text("issueId"));
+  if (!done) return std::unexpected(done.error());
+  return Value(*done);
 }
 
 CommandResult tool_env_conflicts_command(const Args& args) {

@@ -4,6 +4,9 @@
 
 #include "actions/override_vars.h"
 #include "catalogue/catalogue.h"
+#include "diagnosis/env_repair.h"
+#include "environment/runtime_install.h"
+#include "environment/runtimes.h"
 #include "history/config_history.h"
 #include "platform/process.h"
 
@@ -38,17 +41,27 @@ std::expected<void, std::string> reset_config(std::string_view tool_id) {
 
 }  // namespace
 
-std::expected<void, std::string> repair(std::string_view issue_id) {
-  if (issue_id.starts_with("env:") || issue_id.starts_with("runtime:"))
-    return std::unexpected("仅 Windows 支持");
-  if (issue_id.starts_with("config:"))
-    return reset_config(issue_id.substr(std::string_view("config:").size()));
+std::expected<std::string, std::string> repair(std::string_view issue_id) {
+  if (issue_id.starts_with("env:"))
+    return clear_env_variable(issue_id.substr(std::string_view("env:").size()), machine_env_places());
+  if (issue_id.starts_with("runtime:")) {
+    std::string_view id = issue_id.substr(std::string_view("runtime:").size());
+    if (auto started = install_runtime(id); !started) return std::unexpected(started.error());
+    return "已打开 " + std::string(find_runtime(id)->name) + " 的安装窗口，装好后 Orvane 会自动重新检测。";
+  }
+  if (issue_id.starts_with("config:")) {
+    if (auto reset = reset_config(issue_id.substr(std::string_view("config:").size())); !reset)
+      return std::unexpected(reset.error());
+    return std::string("已重置：原文件备份为同名 .orvane-bak，回工具卡片重新接入即可。");
+  }
   return std::unexpected("未知的修复项");
 }
 
 std::vector<std::string> tool_env_conflicts(std::string_view tool_id) {
   std::vector<std::string> names;
-  for (std::string_view name : set_in_environment(override_vars_for_tool(tool_id))) names.emplace_back(name);
+  for (const VariableDefinitions& variable :
+       find_definitions(override_vars_for_tool(tool_id), machine_env_places()))
+    if (!variable.definitions.empty()) names.push_back(variable.name);
   return names;
 }
 

@@ -8,12 +8,15 @@
 
 namespace orvane {
 
+// Carries out the fix of a diagnosed issue and answers what it did, in a sentence for the user:
 // "config:<tool>" copies the tool's configuration file to "<file>.orvane-bak" (replacing an older backup)
-// and removes it; a missing file is success. "env:" and "runtime:" keys answer "仅 Windows 支持"; any
-// other key "未知的修复项".
-std::expected<void, std::string> repair(std::string_view issue_id);
+// and removes it, a missing file being success; "env:<NAME>" comments out the variable's definitions in
+// the user's start-up files (clear_env_variable); "runtime:<id>" opens the runtime's installer in a
+// terminal and answers once it has started. Any other key is "未知的修复项".
+std::expected<std::string, std::string> repair(std::string_view issue_id);
 
-// The tool's overriding variables that are set in this process's environment, in family order.
+// The tool's overriding variables that are defined anywhere (this process, a start-up file, the system
+// or launchctl), in family order.
 std::vector<std::string> tool_env_conflicts(std::string_view tool_id);
 
 }  // namespace orvane

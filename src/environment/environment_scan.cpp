@@ -79,11 +79,15 @@ bool node_is_outdated(NodeVersion version) {
 }
 
 std::optional<NodeVersion> node_version() {
-  auto location = find_executable("node", {}, find_runtime("node")->windows_candidates);
-  if (!location) return std::nullopt;
-  auto printed = probe_version(*location, "-v");
-  if (!printed) return std::nullopt;
-  return parse_node_version(*printed);
+  auto node = detect_runtime("node");
+  if (!node || !node->version) return std::nullopt;
+  return parse_node_version(*node->version);
+}
+
+std::optional<EnvStatus> detect_runtime(std::string_view id) {
+  auto record = find_runtime(id);
+  if (!record) return std::nullopt;
+  return scan_runtime(*record);
 }
 
 std::vector<EnvStatus> scan_environments() {

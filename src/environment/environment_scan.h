@@ -28,6 +28,10 @@ struct NodeVersion {
 // One record per runtime, in table order.
 std::vector<EnvStatus> scan_environments();
 
+// The scan of one runtime (the search path, its aliases, the usual install folders, then the version
+// managers); diagnosis asks this too, so both always agree. None for an unknown id.
+std::optional<EnvStatus> detect_runtime(std::string_view id);
+
 // Runs the executable with one argument (4 seconds at most); the first line of its standard output, else
 // of its standard error, trimmed; none when both are empty or the run gave no result.
 std::optional<std::string> probe_version(const std::string& location, std::string_view argument);
@@ -36,7 +40,7 @@ std::optional<std::string> probe_version(const std::string& location, std::strin
 std::optional<NodeVersion> parse_node_version(std::string_view text);
 bool node_is_outdated(NodeVersion version);
 
-// The Node.js on the search path (else at its Windows locations), asked with "-v".
+// The version of the Node.js that detect_runtime finds.
 std::optional<NodeVersion> node_version();
 
 Value to_json(const EnvStatus& status);

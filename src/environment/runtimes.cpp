@@ -11,7 +11,8 @@ const std::vector<RuntimeRecord>& runtime_table() {
        {},
        "-v",
        // nvm's folders come with the version managers' (below), where its default version is preferred.
-       {"/opt/homebrew/bin/node", "/usr/local/bin/node"},
+       // ~/.local/bin is where the Linux installer unpacks the official build.
+       {"/opt/homebrew/bin/node", "/usr/local/bin/node", "~/.local/bin/node"},
        {"%ProgramFiles%/nodejs/node.exe", "%ProgramFiles(x86)%/nodejs/node.exe"},
        true,
        "OpenJS.NodeJS.LTS",

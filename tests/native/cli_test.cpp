@@ -6,6 +6,7 @@
 #include "app/command_table.h"
 #include "app/settings.h"
 #include "catalogue/probe.h"
+#include "support/doctor_place.h"
 #include "support/fixtures.h"
 
 namespace orvane {
@@ -94,6 +95,10 @@ TEST_F(CliTest, BooleanAnswers) {
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.out, "true\n");
   EXPECT_EQ(cli({"is_tool_installed", R"({"toolId":"cursor"})"}).out, "false\n");
+  // The installer's terminal starts and is not waited for.
+  write_fake_executable(bin.path(), "x-terminal-emulator", "exit 0\n");
+  TempDir tmp;
+  ScopedEnv tmpdir{"TMPDIR", tmp.path().string()};
   EXPECT_EQ(cli({"install_environment", R"({"id":"node"})"}).out, "true\n");
 }
 
@@ -157,6 +162,23 @@ TEST_F(CliTest, HelpListsEveryCommandWithItsArgumentsAndVersionIsTheBuildVersion
   RunResult bare = run_with_time_limit({std::string(ORVANE_BINARY_DIR) + "/orvane-cli"}, 60).value();
   EXPECT_EQ(bare.exit_status, 2);
   EXPECT_NE(bare.err.find("--help"), std::string::npos);
+}
+
+TEST(CliDiagnose, ListsEachDefinitionWithItsPlace) {
+  test::DoctorPlace place;
+  place.node_prints("v22.19.0");
+  place.write(".zshrc", "export PATH=$PATH:/opt/bin\nexport OPENAI_BASE_URL=http://a\n");
+  place.write(".config/fish/conf.d/ai.fish", "set -gx OPENAI_BASE_URL http://b\n");
+  place.set("OPENAI_BASE_URL", "http://c");
+  auto run = run_with_time_limit({std::string(ORVANE_BINARY_DIR) + "/orvane-cli", "diagnose", R"({"toolId":"codex"})"}, 60);
+  ASSERT_TRUE(run);
+  ASSERT_EQ(run->exit_status, 0) << run->err;
+  auto issues = nlohmann::json::parse(run->out);
+  ASSERT_EQ(issues.size(), 1u) << run->out;
+  EXPECT_EQ(issues[0]["id"], "env:OPENAI_BASE_URL");
+  EXPECT_TRUE(issues[0]["detail"].get<std::string>().starts_with(
+      "OPENAI_BASE_URL 设置在：~/.zshrc 第 2 行、~/.config/fish/conf.d/ai.fish 第 1 行、当前进程环境。"))
+      << issues[0]["detail"];
 }
 
 }  // namespace

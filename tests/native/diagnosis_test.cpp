@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "diagnosis/diagnose.h"
 #include "diagnosis/repair.h"
-#include "support/fixtures.h"
+#include "environment/environment_scan.h"
+#include "support/doctor_place.h"
 
 namespace orvane {
 namespace {
@@ -12,43 +11,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempDir;
 
-const char* const all_vars[] = {"ANTHROPIC_API_KEY",
-                                "ANTHROPIC_AUTH_TOKEN",
-                                "ANTHROPIC_BASE_URL",
-                                "ANTHROPIC_MODEL",
-                                "ANTHROPIC_DEFAULT_OPUS_MODEL",
-                                "ANTHROPIC_DEFAULT_SONNET_MODEL",
-                                "ANTHROPIC_DEFAULT_HAIKU_MODEL",
-                                "OPENAI_API_KEY",
-                                "OPENAI_BASE_URL",
-                                "OPENAI_API_BASE",
-                                "CODEBUDDY_API_KEY",
-                                "CODEBUDDY_BASE_URL",
-                                "GEMINI_API_KEY",
-                                "GOOGLE_API_KEY",
-                                "GOOGLE_GEMINI_BASE_URL"};
-
-// A temporary HOME (Orvane's own data under it too), a PATH with only fake runtimes, and none of the
-// overriding variables set.
-struct DiagnosisPlace {
-  TempDir home, bin;
-  test::ScopedEnv home_env{"HOME", home.path().string()};
-  test::ScopedEnv data_env{"XDG_DATA_HOME", std::nullopt};
-  test::ScopedEnv path{"PATH", bin.path().string()};
-  std::vector<std::unique_ptr<test::ScopedEnv>> vars;
-  DiagnosisPlace() {
-    for (const char* name : all_vars) vars.push_back(std::make_unique<test::ScopedEnv>(name, std::nullopt));
-  }
-  void set(const char* name, const std::string& value) {
-    vars.push_back(std::make_unique<test::ScopedEnv>(name, value));
-  }
-  void node_prints(const std::string& version) const {
-    test::write_fake_executable(bin.path(), "node", "echo '" + version + "'\n");
-  }
-  void write(const fs::path& relative, const std::string& text) const {
-    test::write_file(home.path() / relative, text);
-  }
-};
+using DiagnosisPlace = test::DoctorPlace;
 
 std::vector<std::string> ids_of(const std::vector<DiagnoseIssue>& issues) {
   std::vector<std::string> ids;
@@ -56,27 +19,32 @@ std::vector<std::string> ids_of(const std::vector<DiagnoseIssue>& issues) {
   return ids;
 }
 
-TEST(Diagnose, VariablesInListOrderWhateverTheTool) {
+TEST(Diagnose, VariablesOfTheToolOnlyInListOrder) {
   DiagnosisPlace place;
+  place.node_prints("v24.1.0");
   place.set("CODEBUDDY_API_KEY", "x");
   place.set("OPENAI_API_KEY", "y");
   place.set("GEMINI_API_KEY", "");          // empty counts as set
   place.set("GOOGLE_API_KEY", "\xff\xfe");  // not valid text: does not count
-  for (const char* tool : {"cursor", "claude", "nonsense"}) {
-    auto issues = diagnose_inner(std::string(tool));
-    ASSERT_GE(issues.size(), 3u) << tool;
-    EXPECT_EQ(issues[0].id, "env:OPENAI_API_KEY");
-    EXPECT_EQ(issues[1].id, "env:CODEBUDDY_API_KEY");
-    EXPECT_EQ(issues[2].id, "env:GEMINI_API_KEY");
-  }
-  EXPECT_EQ(ids_of(diagnose_inner(std::string("cursor"))),
-            (std::vector<std::string>{"env:OPENAI_API_KEY/high", "env:CODEBUDDY_API_KEY/high",
-                                      "env:GEMINI_API_KEY/high"}));
+  struct Case {
+    std::optional<std::string> tool;
+    std::vector<std::string> ids;
+  };
+  const Case cases[] = {
+      {std::nullopt, {"env:OPENAI_API_KEY/high", "env:CODEBUDDY_API_KEY/high", "env:GEMINI_API_KEY/high"}},
+      {"codex", {"env:OPENAI_API_KEY/high"}},
+      {"workbuddy", {"env:CODEBUDDY_API_KEY/high"}},
+      {"gemini", {"env:GEMINI_API_KEY/high"}},
+      {"claude", {}},
+      {"cursor", {}},
+      {"nonsense", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ids_of(diagnose_inner(c.tool)), c.ids) << c.tool.value_or("(all)");
 
-  Value first = to_json(diagnose_inner(std::string("cursor"))[0]);
+  Value first = to_json(diagnose_inner(std::string("codex"))[0]);
   EXPECT_EQ(first.dump(), Value::parse(R"({"id":"env:OPENAI_API_KEY","kind":"env","severity":"high",
               "title":"环境变量 OPENAI_API_KEY 会覆盖中转配置",
-              "detail":"检测到系统环境变量 OPENAI_API_KEY。它优先级最高，会盖掉 Orvane 写的中转配置，导致工具忽略中转、连不上或连到别处。建议清除（清除前自动备份到 ~/.orvane/repair-backup.txt）。",
+              "detail":"OPENAI_API_KEY 设置在：当前进程环境。从 Orvane 启动时会自动屏蔽它，不影响这里的启动；但你自己打开的终端里，它会盖掉 Orvane 写的配置，导致工具连不上或连到别处。点「清除」注释掉启动文件里的定义（先备份到 ~/.orvane/repair-backup.txt）。",
               "fixable":true,"fixLabel":"清除"})")
                               .dump());
 }
@@ -239,9 +207,15 @@ TEST(Diagnose, EachToolChecksItsOwnRuntime) {
     const char* tool;
     std::vector<std::string> ids;
   };
-  const Case bare[] = {{"picoclaw", {"runtime:go/high"}},
-                       {"hermes", {"runtime:python/high"}},
-                       {"aider", {"runtime:python/high"}},
+  // Python and Go may sit in fixed system folders; diagnosis says what the environment scan says.
+  auto missing = [](const char* runtime) {
+    return detect_runtime(runtime)->installed ? std::vector<std::string>{}
+                                              : std::vector<std::string>{"runtime:" + std::string(runtime) + "/high"};
+  };
+  const std::vector<std::string> python_ids = missing("python");
+  const Case bare[] = {{"picoclaw", missing("go")},
+                       {"hermes", python_ids},
+                       {"aider", python_ids},
                        {"codebuddy", {"runtime:node/high"}},
                        {"zeroclaw", {}},
                        {"cursor", {}},
@@ -266,7 +240,7 @@ TEST(Repair, ConfigResetKeepsABackupBeside) {
   place.write(".codex/config.toml.orvane-bak", "older backup");
   place.write(".codex/auth.json", "{\"OPENAI_API_KEY\":\"k\"}");
 
-  ASSERT_TRUE(repair("config:codex"));
+  EXPECT_EQ(repair("config:codex"), "已重置：原文件备份为同名 .orvane-bak，回工具卡片重新接入即可。");
   EXPECT_FALSE(fs::exists(config));
   EXPECT_EQ(test::read_file(backup), "model = \"gpt-5.5\"\n");
   EXPECT_EQ(test::read_file(place.home.path() / ".codex" / "auth.json"), "{\"OPENAI_API_KEY\":\"k\"}");
@@ -294,9 +268,12 @@ TEST(Repair, KeysAndTheirAnswers) {
     const char* error;
   };
   const Case cases[] = {
-      {"env:OPENAI_API_KEY", "仅 Windows 支持"},
-      {"runtime:node", "仅 Windows 支持"},
-      {"env:", "仅 Windows 支持"},
+      {"env:", "未知的修复项"},
+      {"env:PATH", "未知的修复项"},
+      {"env:openai_api_key", "未知的修复项"},
+      {"runtime:winget", "该项无需或无法自动安装"},
+      {"runtime:", "该项无需或无法自动安装"},
+      {"runtime:Node", "该项无需或无法自动安装"},
       {"config:", "不支持的工具"},
       {"config:cursor", "不支持的工具"},
       {"config:Codex", "不支持的工具"},
@@ -312,10 +289,15 @@ TEST(Repair, KeysAndTheirAnswers) {
     EXPECT_EQ(result.error(), c.error) << c.key;
   }
   EXPECT_EQ(test::read_file(place.home.path() / ".codex" / "config.toml"), "x = 1\n");
+  // A variable defined nowhere: nothing to do, and it says so.
+  EXPECT_EQ(repair("env:OPENAI_API_KEY"), "没有找到 OPENAI_API_KEY 的定义，无需清除。");
+  EXPECT_FALSE(fs::exists(place.home.path() / ".orvane"));
 }
 
-TEST(ToolEnvConflicts, SetVariablesOfTheToolsFamilyInFamilyOrder) {
+TEST(ToolEnvConflicts, DefinedVariablesOfTheToolsFamilyInFamilyOrder) {
   DiagnosisPlace place;
+  place.write(".zshrc", "export ANTHROPIC_BASE_URL=http://x\n");
+  place.write(".config/fish/conf.d/ai.fish", "set -gx CODEBUDDY_API_KEY k\n");
   place.set("ANTHROPIC_MODEL", "m");
   place.set("OPENAI_API_KEY", "k");
   place.set("GOOGLE_GEMINI_BASE_URL", "");
@@ -326,11 +308,11 @@ TEST(ToolEnvConflicts, SetVariablesOfTheToolsFamilyInFamilyOrder) {
     std::vector<std::string> names;
   };
   const Case cases[] = {
-      {"claude", {"ANTHROPIC_MODEL"}},
-      {"claudedesktop", {"ANTHROPIC_MODEL"}},
+      {"claude", {"ANTHROPIC_BASE_URL", "ANTHROPIC_MODEL"}},
+      {"claudedesktop", {"ANTHROPIC_BASE_URL", "ANTHROPIC_MODEL"}},
       {"gemini", {"GEMINI_API_KEY", "GOOGLE_GEMINI_BASE_URL"}},
       {"hermes", {"OPENAI_API_KEY"}},
-      {"codebuddy", {}},
+      {"codebuddy", {"CODEBUDDY_API_KEY"}},
       {"cursor", {}},
       {"Claude", {}},
   };

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "app/settings.h"
 #include "environment/environment_commands.h"
 #include "environment/environment_scan.h"
+#include "environment/runtime_install.h"
 #include "support/fixtures.h"
+#include "support/recording_fakes.h"
 
 namespace orvane {
 namespace {
@@ -39,8 +42,10 @@ TEST_F(EnvironmentTest, NodeFoundOnlyInNvmFolder) {
   EXPECT_EQ(node.version, "v18.20.4");
   // Judged on the Node.js that was found, not only on one from the search path.
   EXPECT_TRUE(node.outdated);
-  // node_version itself looks only at the search path (and Windows locations).
-  EXPECT_FALSE(node_version());
+  // node_version asks the same detection, so diagnosis judges the same Node.js.
+  auto version = node_version();
+  ASSERT_TRUE(version);
+  EXPECT_EQ(version->major, 18u);
 }
 
 TEST_F(EnvironmentTest, PythonAsPython3WithVersionOnStderr) {
@@ -112,15 +117,62 @@ TEST_F(EnvironmentTest, NodeVersionFromSearchPath) {
   EXPECT_EQ(version->minor, 11u);
 }
 
-TEST_F(EnvironmentTest, InstallAcceptsOnlyInstallableRuntimesAndChangesNothing) {
-  write_fake_executable(bin.path(), "node", "echo v22.19.0\n");
-  for (const char* id : {"node", "python", "rust", "go"}) EXPECT_TRUE(install_runtime(id)) << id;
+TEST(RuntimeInstall, OpensTheInstallerOfTheRuntimeInATerminal) {
+  struct Case {
+    const char* id;
+    const char* shown;  // the name after "正在安装："
+    const char* linux_line;
+    const char* macos_line;
+  };
+  const Case cases[] = {
+      {"node", "Node.js", "sha256sum -c -", "brew install node && brew upgrade node"},
+      {"python", "Python", "sudo apt-get update && sudo apt-get install -y python3 python3-pip python3-venv",
+       "brew install python && brew upgrade python"},
+      {"rust", "Rust", "sudo apt-get update && sudo apt-get install -y cargo", "brew install rust && brew upgrade rust"},
+      {"go", "Go", "sudo apt-get update && sudo apt-get install -y golang-go", "brew install go && brew upgrade go"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    test::FakePrograms programs;
+    TempDir tmp;
+    ScopedEnv tmpdir{"TMPDIR", tmp.path().string()};
+    programs.record("x-terminal-emulator");
+    ASSERT_TRUE(install_runtime(c.id));
+    auto args = programs.args_of("x-terminal-emulator");
+    ASSERT_TRUE(args);
+    auto script = test::read_file(test::split_at(*args).back());
+    ASSERT_TRUE(script);
+    EXPECT_NE(script->find(std::string("echo \"正在安装：") + c.shown + "\""), std::string::npos);
+    EXPECT_NE(script->find(*runtime_install_command(c.id, platform::current_flavour())), std::string::npos);
+    EXPECT_NE(runtime_install_command(c.id, platform::Flavour::linux_desktop)->find(c.linux_line),
+              std::string::npos);
+    EXPECT_NE(runtime_install_command(c.id, platform::Flavour::macos)->find(c.macos_line), std::string::npos);
+  }
   for (const char* id : {"winget", "Node", "java", ""}) {
     auto r = install_runtime(id);
     ASSERT_FALSE(r) << id;
     EXPECT_EQ(r.error(), "该项无需或无法自动安装");
   }
-  EXPECT_EQ(runtime("node").version, "v22.19.0");
+}
+
+TEST(RuntimeInstall, NodeOnLinuxIsCheckedBeforeItIsUnpacked) {
+  const std::string command = *runtime_install_command("node", platform::Flavour::linux_desktop);
+  const size_t check = command.find("sha256sum -c -");
+  const size_t unpack = command.find("tar -xJf");
+  ASSERT_NE(check, std::string::npos);
+  ASSERT_NE(unpack, std::string::npos);
+  EXPECT_LT(check, unpack);
+  EXPECT_NE(command.find(std::string(settings::node_dist_url) + "/SHASUMS256.txt"), std::string::npos);
+  EXPECT_NE(command.find("-C \"$HOME/.local\""), std::string::npos);
+}
+
+TEST(RuntimeInstall, WithoutATerminalTheStartFails) {
+  test::FakePrograms programs;  // no terminal program at all
+  TempDir tmp;
+  ScopedEnv tmpdir{"TMPDIR", tmp.path().string()};
+  auto r = install_runtime("go");
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(r.error().starts_with("启动安装失败: 找不到可用的终端程序")) << r.error();
 }
 
 }  // namespace
