@@ -36,7 +36,8 @@ export const open_system_permissions = () => invoke<true>('open_system_permissio
 
 export const install_environment = (id: string) => invoke<true>('install_environment', { id });
 
-export const repair = (issueId: string) => invoke<true>('repair', { issueId });
+// Answers a sentence saying what the repair did.
+export const repair = (issueId: string) => invoke<string>('repair', { issueId });
 
 export const tool_env_conflicts = (toolId: string) =>
   invoke<string[]>('tool_env_conflicts', { toolId });

@@ -1,17 +1,22 @@
-import { TriangleAlert, Zap } from 'lucide-react';
+import { TriangleAlert } from 'lucide-react';
 import { Spinner } from '../components/Spinner';
+import type { RepairResult } from '../state/repairs';
+import { RepairResultLine } from './RepairResultLine';
 
 const conflictAdvice =
-  '，它优先级最高、会盖掉 Orvane 写的配置，导致这个工具连不上或连到别处。建议清除（清除前自动备份到 ~/.orvane/）。若是你自己特意设的，可忽略。';
+  '。从 Orvane 启动时会自动屏蔽它们，这里的启动不受影响；但你自己打开的终端里，它们仍会盖掉 Orvane 写的配置。「清除」会注释掉启动文件里的定义（先备份到 ~/.orvane/repair-backup.txt）。若是你自己特意设的，可忽略。';
 
 interface ConflictWarningProps {
   names: string[];
-  clearing: boolean;
-  onClear: () => void;
+  results: Record<string, RepairResult>;
+  clearing: string | null;
+  onClear: (name: string) => void;
 }
 
-export function ConflictWarning({ names, clearing, onClear }: ConflictWarningProps) {
-  if (names.length === 0) return null;
+export function ConflictWarning({ names, results, clearing, onClear }: ConflictWarningProps) {
+  // Variables already cleared stay listed with their result.
+  const rows = [...names, ...Object.keys(results).filter((name) => !names.includes(name))];
+  if (rows.length === 0) return null;
   return (
     <div
       className="rounded-xl border border-cyber-warning/40 bg-cyber-warning/10 p-3.5"
@@ -20,20 +25,32 @@ export function ConflictWarning({ names, clearing, onClear }: ConflictWarningPro
       <div className="flex items-start gap-2.5">
         <TriangleAlert size={17} className="mt-0.5 shrink-0 text-cyber-warning" />
         <div className="min-w-0 flex-1 space-y-2">
-          <div className="text-[13px] font-bold text-cyber-text">检测到会覆盖中转的系统环境变量</div>
-          <p className="text-[12.5px] text-cyber-text-secondary">
-            你电脑里设了 <span className="font-mono text-cyber-text">{names.join('、')}</span>
-            {conflictAdvice}
-          </p>
-          <button
-            type="button"
-            disabled={clearing}
-            onClick={onClear}
-            className="flex items-center gap-1.5 rounded-lg bg-cyber-warning px-3 py-1.5 text-[12.5px] font-semibold text-white disabled:opacity-50"
-          >
-            {clearing ? <Spinner size={13} /> : <Zap size={13} />}
-            {`一键清除（${names.length}）`}
-          </button>
+          <div className="text-[13px] font-bold text-cyber-text">检测到会覆盖中转的环境变量</div>
+          {names.length > 0 && (
+            <p className="text-[12.5px] text-cyber-text-secondary">
+              你电脑里设了 <span className="font-mono text-cyber-text">{names.join('、')}</span>
+              {conflictAdvice}
+            </p>
+          )}
+          {rows.map((name) => (
+            <div key={name} data-testid={`conflict-${name}`} className="rounded-lg bg-cyber-surface/60 px-2.5 py-1.5">
+              <div className="flex items-center gap-2">
+                <span className="min-w-0 flex-1 truncate font-mono text-[12px] text-cyber-text">{name}</span>
+                {names.includes(name) && (
+                  <button
+                    type="button"
+                    disabled={clearing !== null}
+                    onClick={() => onClear(name)}
+                    className="flex items-center gap-1 rounded-md bg-cyber-warning px-2.5 py-1 text-[12px] font-semibold text-white disabled:opacity-50"
+                  >
+                    {clearing === name && <Spinner size={12} />}
+                    清除
+                  </button>
+                )}
+              </div>
+              {results[name] && <RepairResultLine result={results[name]} />}
+            </div>
+          ))}
         </div>
       </div>
     </div>

@@ -1,12 +1,35 @@
 import { ShieldCheck, TriangleAlert, Wrench } from 'lucide-react';
+import type { ReactNode } from 'react';
 import { Spinner } from '../components/Spinner';
+import type { DiagnoseIssue } from '../lib/types';
+import { blocksLaunch, type RepairResult } from '../state/repairs';
 import { useTools } from '../state/ToolsProvider';
+import { RepairResultLine } from './RepairResultLine';
 
-/** Shown before a launch when the diagnosis found issues that may send the tool elsewhere. */
+const backupNote = '「修复并启动」只动我们管理的工具、不碰其它软件；每项修复前都会自动备份，可随时还原。';
+const installNote = '「修复」会在新的终端窗口里安装运行环境，装好后 Orvane 会自动重新检测，之后再点「启动工具」。';
+
+/**
+ * Shown before a launch when something would break it: a missing or old runtime, or the tool's broken
+ * configuration. The tool's overriding variables are listed too, as not affecting a launch from Orvane.
+ */
 export function PrecheckDialog() {
-  const { precheckIssues, launching, cancelPrecheck, launchAnyway, fixAndLaunch } = useTools();
+  const {
+    precheckIssues,
+    launching,
+    repairing,
+    repairResults,
+    cancelPrecheck,
+    launchAnyway,
+    fixAndLaunch,
+    repairIssue,
+  } = useTools();
   if (!precheckIssues || precheckIssues.length === 0) return null;
-  const anyFixable = precheckIssues.some((issue) => issue.fixable);
+  const blocking = precheckIssues.filter(blocksLaunch);
+  const variables = precheckIssues.filter((issue) => !blocksLaunch(issue));
+  const installs = blocking.some((issue) => issue.kind === 'runtime' && issue.fixable);
+  const anyFixable = blocking.some((issue) => issue.fixable);
+  const busy = launching || repairing !== null;
 
   return (
     <div
@@ -27,43 +50,41 @@ export function PrecheckDialog() {
           <div className="min-w-0">
             <div className="text-[16px] font-extrabold text-cyber-text">启动前检查</div>
             <div className="text-[12.5px] text-cyber-text-secondary">
-              {`发现 ${precheckIssues.length} 项可能导致「连不上 / 连到别处」的问题`}
+              {`发现 ${blocking.length} 项会影响这次启动的问题`}
             </div>
           </div>
         </div>
         <div className="pulse-scroll min-h-0 flex-1 space-y-2.5 p-5">
-          {precheckIssues.map((issue) => {
-            const high = issue.severity === 'high';
-            return (
-              <div
-                key={issue.id}
-                className={`flex gap-2.5 rounded-xl border p-3 ${
-                  high
-                    ? 'border-cyber-error/40 bg-cyber-error/5'
-                    : 'border-cyber-warning/40 bg-cyber-warning/5'
-                }`}
-              >
-                <TriangleAlert
-                  size={15}
-                  className={`mt-0.5 shrink-0 ${high ? 'text-cyber-error' : 'text-cyber-warning'}`}
-                />
-                <div className="min-w-0 flex-1">
-                  <div className="flex items-center gap-2">
-                    <span className="text-[13px] font-bold text-cyber-text">{issue.title}</span>
-                    {issue.fixable && (
-                      <span className="rounded bg-cyber-accent/10 px-1.5 py-px text-[10.5px] font-bold text-cyber-accent">
-                        可修复
-                      </span>
-                    )}
-                  </div>
-                  <p className="mt-0.5 break-words text-[12px] text-cyber-text-secondary">{issue.detail}</p>
-                </div>
-              </div>
-            );
-          })}
+          {blocking.map((issue) => (
+            <IssueRow key={issue.id} issue={issue} result={repairResults[issue.id]} />
+          ))}
+          {variables.length > 0 && (
+            <div className="space-y-2 pt-1" data-testid="precheck-variables">
+              <div className="text-[13px] font-bold text-cyber-text">环境变量不影响从 Orvane 启动</div>
+              <p className="text-[12px] text-cyber-text-secondary">
+                从 Orvane 启动时会自动屏蔽这些变量，这次启动不受影响；但你自己打开的终端仍会用到它们，需要时可逐个清除。
+              </p>
+              {variables.map((issue) => {
+                const result = repairResults[issue.id];
+                return (
+                  <IssueRow key={issue.id} issue={issue} result={result}>
+                    <button
+                      type="button"
+                      disabled={busy || result?.ok === true}
+                      onClick={() => void repairIssue(issue.id)}
+                      className="flex shrink-0 items-center gap-1 self-start rounded-lg border border-cyber-border px-2.5 py-1 text-[12px] font-semibold text-cyber-text hover:bg-cyber-elevated disabled:opacity-50"
+                    >
+                      {repairing === issue.id && <Spinner size={12} />}
+                      {issue.fixLabel}
+                    </button>
+                  </IssueRow>
+                );
+              })}
+            </div>
+          )}
           <div className="flex gap-2 pt-1 text-[12px] text-cyber-text-muted">
             <ShieldCheck size={14} className="mt-0.5 shrink-0" />
-            <span>「修复并启动」只动我们管理的工具、不碰其它软件；每项修复前都会自动备份，可随时还原。</span>
+            <span>{installs ? installNote : backupNote}</span>
           </div>
         </div>
         <div className="flex items-center justify-end gap-2.5 border-t border-cyber-border px-5 py-4">
@@ -77,7 +98,7 @@ export function PrecheckDialog() {
           </button>
           <button
             type="button"
-            disabled={launching}
+            disabled={busy}
             onClick={() => void launchAnyway()}
             className="rounded-lg border border-cyber-border px-3.5 py-2 text-[13px] text-cyber-text hover:bg-cyber-elevated disabled:opacity-50"
           >
@@ -86,16 +107,52 @@ export function PrecheckDialog() {
           {anyFixable && (
             <button
               type="button"
-              disabled={launching}
+              disabled={busy}
               onClick={() => void fixAndLaunch()}
               className="flex items-center gap-1.5 rounded-lg bg-cyber-accent px-3.5 py-2 text-[13px] font-semibold text-white hover:bg-cyber-accent-secondary disabled:opacity-50"
             >
               {launching ? <Spinner size={14} /> : <Wrench size={14} />}
-              修复并启动
+              {installs ? '修复' : '修复并启动'}
             </button>
           )}
         </div>
       </div>
+    </div>
+  );
+}
+
+function IssueRow({
+  issue,
+  result,
+  children,
+}: {
+  issue: DiagnoseIssue;
+  result?: RepairResult;
+  children?: ReactNode;
+}) {
+  // A variable never blocks this launch: it is shown as a warning, with its own button.
+  const high = issue.severity === 'high' && !children;
+  return (
+    <div
+      data-testid={`precheck-issue-${issue.id}`}
+      className={`flex gap-2.5 rounded-xl border p-3 ${
+        high ? 'border-cyber-error/40 bg-cyber-error/5' : 'border-cyber-warning/40 bg-cyber-warning/5'
+      }`}
+    >
+      <TriangleAlert size={15} className={`mt-0.5 shrink-0 ${high ? 'text-cyber-error' : 'text-cyber-warning'}`} />
+      <div className="min-w-0 flex-1">
+        <div className="flex items-center gap-2">
+          <span className="text-[13px] font-bold text-cyber-text">{issue.title}</span>
+          {issue.fixable && !children && (
+            <span className="rounded bg-cyber-accent/10 px-1.5 py-px text-[10.5px] font-bold text-cyber-accent">
+              可修复
+            </span>
+          )}
+        </div>
+        <p className="mt-0.5 break-words text-[12px] text-cyber-text-secondary">{issue.detail}</p>
+        {result && <RepairResultLine result={result} />}
+      </div>
+      {children}
     </div>
   );
 }

@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import type { RuntimeState, ToolStatus } from '../lib/types';
 import { ToolsProvider, useTools } from '../state/ToolsProvider';
@@ -10,7 +10,7 @@ const commands = vi.hoisted(() => ({
   load_saved_keys: vi.fn(async () => null),
   save_saved_keys: vi.fn(async () => true as const),
   tool_env_conflicts: vi.fn<(toolId: string) => Promise<string[]>>(),
-  repair: vi.fn<(issueId: string) => Promise<true>>(),
+  repair: vi.fn<(issueId: string) => Promise<string>>(),
   uninstall_tool: vi.fn<(toolId: string) => Promise<true>>(),
   is_tool_installed: vi.fn(),
   diagnose: vi.fn(async () => []),
@@ -76,7 +76,7 @@ describe('ToolDetailPanel', () => {
     for (const fn of Object.values(commands)) fn.mockClear();
     commands.get_tool_runtime_state.mockResolvedValue({ relayBaseUrl: 'http://127.0.0.1:1/v1', tools });
     commands.tool_env_conflicts.mockReset().mockResolvedValue([]);
-    commands.repair.mockReset().mockResolvedValue(true);
+    commands.repair.mockReset().mockResolvedValue('已修复');
     commands.uninstall_tool.mockReset();
   });
 
@@ -106,25 +106,32 @@ describe('ToolDetailPanel', () => {
     expect(screen.getByText('卸载')).toBeInTheDocument();
   });
 
-  it('clears the overriding variables one by one and shows what remains', async () => {
-    commands.tool_env_conflicts.mockResolvedValueOnce(['OPENAI_API_KEY', 'OPENAI_BASE_URL', 'OPENAI_MODEL']);
+  it('clears each variable on its own and shows every answer, a failure as a failure', async () => {
+    commands.tool_env_conflicts.mockResolvedValueOnce(['OPENAI_API_KEY', 'OPENAI_BASE_URL']);
     commands.tool_env_conflicts.mockResolvedValueOnce(['OPENAI_BASE_URL']);
-    commands.repair.mockResolvedValueOnce(true).mockRejectedValueOnce('仅 Windows 支持');
+    commands.tool_env_conflicts.mockResolvedValueOnce(['OPENAI_BASE_URL']);
+    commands.repair
+      .mockResolvedValueOnce('已注释 OPENAI_API_KEY 的定义（~/.zshrc 第 3 行）')
+      .mockRejectedValueOnce('OPENAI_BASE_URL 还定义在 /etc/environment 第 2 行');
     await renderPanel();
     await select('codex');
 
-    const clear = await screen.findByRole('button', { name: '一键清除（3）' });
-    expect(screen.getByTestId('conflict-warning')).toHaveTextContent(
-      '你电脑里设了 OPENAI_API_KEY、OPENAI_BASE_URL、OPENAI_MODEL，它优先级最高',
+    const warning = await screen.findByTestId('conflict-warning');
+    expect(warning).toHaveTextContent('你电脑里设了 OPENAI_API_KEY、OPENAI_BASE_URL。从 Orvane 启动时会自动屏蔽它们');
+    const clearButton = (name: string) => within(screen.getByTestId(`conflict-${name}`)).getByRole('button', { name: '清除' });
+
+    fireEvent.click(clearButton('OPENAI_API_KEY'));
+    await waitFor(() =>
+      expect(screen.getByTestId('conflict-OPENAI_API_KEY')).toHaveTextContent('已注释 OPENAI_API_KEY 的定义（~/.zshrc 第 3 行）'),
     );
-    fireEvent.click(clear);
-    await screen.findByRole('button', { name: '一键清除（1）' });
-    expect(commands.repair.mock.calls).toEqual([
-      ['env:OPENAI_API_KEY'],
-      ['env:OPENAI_BASE_URL'],
-      ['env:OPENAI_MODEL'],
-    ]);
-    expect(screen.getByTestId('toast')).toHaveTextContent('');
+    expect(within(screen.getByTestId('conflict-OPENAI_API_KEY')).queryByRole('button')).not.toBeInTheDocument();
+
+    fireEvent.click(clearButton('OPENAI_BASE_URL'));
+    const failed = await within(screen.getByTestId('conflict-OPENAI_BASE_URL')).findByTestId('repair-result');
+    expect(failed).toHaveTextContent('清除失败：OPENAI_BASE_URL 还定义在 /etc/environment 第 2 行');
+    expect(failed).toHaveAttribute('data-ok', 'false');
+    expect(clearButton('OPENAI_BASE_URL')).toBeEnabled();
+    expect(commands.repair.mock.calls).toEqual([['env:OPENAI_API_KEY'], ['env:OPENAI_BASE_URL']]);
   });
 
   it('drops a conflict answer that arrives after another tool was selected', async () => {

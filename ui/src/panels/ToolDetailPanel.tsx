@@ -19,7 +19,7 @@ export function ToolDetailPanel() {
     openTutorial,
   } = useTools();
   const shownTool = definition ? selectedTool : null;
-  const { conflicts, clearing, clear } = useConflicts(shownTool ?? null);
+  const { conflicts, results, clearing, clear } = useConflicts(shownTool ?? null);
   const verification = useVerification();
 
   if (!shownTool || !definition) return null;
@@ -71,7 +71,7 @@ export function ToolDetailPanel() {
           </button>
         </div>
         <div className="pulse-scroll scroll-shown min-h-0 flex-1 space-y-[18px] p-5" data-testid="panel-body">
-          <ConflictWarning names={conflicts} clearing={clearing} onClear={() => void clear()} />
+          <ConflictWarning names={conflicts} results={results} clearing={clearing} onClear={(name) => void clear(name)} />
           {tutorial ? (
             <>
               <div className="rounded-xl border border-cyber-border bg-cyber-elevated/50 p-4">

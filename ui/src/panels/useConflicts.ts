@@ -1,14 +1,18 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { errorText } from '../lib/bridge';
 import { repair, tool_env_conflicts } from '../lib/commands';
+import { repairFailed, repairSucceeded, type RepairResult } from '../state/repairs';
 
 /**
  * Environment variables that would override the selected tool's written configuration.
  * Reloaded whenever the selection changes; an answer for a tool no longer selected is dropped.
- * Query and clearing fail silently: the list keeps what it had.
+ * A failed query keeps the list it had. Each variable is cleared on its own, and the answer of
+ * that repair (success or failure) stays shown under it, also once the variable is gone.
  */
 export function useConflicts(toolId: string | null) {
   const [conflicts, setConflicts] = useState<string[]>([]);
-  const [clearing, setClearing] = useState(false);
+  const [results, setResults] = useState<Record<string, RepairResult>>({});
+  const [clearing, setClearing] = useState<string | null>(null);
   const current = useRef<string | null>(null);
 
   const reload = useCallback(async (id: string) => {
@@ -22,6 +26,7 @@ export function useConflicts(toolId: string | null) {
 
   useEffect(() => {
     current.current = toolId;
+    setResults({});
     if (!toolId) {
       setConflicts([]);
       return;
@@ -32,21 +37,19 @@ export function useConflicts(toolId: string | null) {
     };
   }, [toolId, reload]);
 
-  const clear = async () => {
-    setClearing(true);
+  const clear = async (name: string) => {
+    const id = current.current;
+    setClearing(name);
+    let result: RepairResult;
     try {
-      for (const name of conflicts) {
-        try {
-          await repair(`env:${name}`);
-        } catch {
-          // a refused variable simply stays in the list
-        }
-      }
-      if (current.current) await reload(current.current);
-    } finally {
-      setClearing(false);
+      result = repairSucceeded(await repair(`env:${name}`));
+    } catch (e) {
+      result = repairFailed(`env:${name}`, errorText(e));
     }
+    if (current.current === id) setResults((r) => ({ ...r, [name]: result }));
+    if (id) await reload(id);
+    setClearing(null);
   };
 
-  return { conflicts, clearing, clear };
+  return { conflicts, results, clearing, clear };
 }

@@ -6,10 +6,11 @@
  *   Values  appSettings, tools, relayBaseUrl, isScanning, selectedTool, activeCategory, query,
  *           selectedToolStatus, selectedDefinition, officialAvailable, route, apiKey,
  *           activeModelChoices, selectedModel, installing, applying, testing, launching,
- *           launchAfterApply, agreedConfigPolicy, toast, precheckIssues, pendingPage,
- *           tutorialTarget                                     (see toolsState.ts)
+ *           launchAfterApply, agreedConfigPolicy, toast, precheckIssues, repairResults,
+ *           repairing, pendingPage, tutorialTarget              (see toolsState.ts)
  *   Actions refresh(), install(id), apply(), testConnection(), handleLaunch(),
- *           fixAndLaunch(), launchAnyway(), cancelPrecheck(), selectTool(id), closeTool(),
+ *           fixAndLaunch(), repairIssue(id), launchAnyway(), cancelPrecheck(),
+ *           selectTool(id), closeTool(),
  *           openTutorial(id), clearPendingPage(), setTutorialTarget(id|null),
  *           setActiveCategory(key), setQuery(text), setRoute(route), setSelectedModel(text),
  *           setApiKey(text), setLaunchAfterApply(b), setAgreedConfigPolicy(b),
@@ -18,11 +19,12 @@
  * The endpoints (relay, its website and pricing list, the vendors' APIs) and the version come
  * from the core's build settings through get_app_settings; the page has no copy of its own.
  * Actions have stable identities, never throw, and report failures by toast.
- * `handleLaunch` asks the diagnosis for the selected tool first: when issues
- * come back it only sets `precheckIssues` (the "启动前检查" dialog shows while it
- * is a non-empty list) and the dialog continues with fixAndLaunch / launchAnyway /
+ * `handleLaunch` asks the diagnosis for the selected tool first: when an issue
+ * would break this launch (a runtime or the configuration) it only sets
+ * `precheckIssues` (the "启动前检查" dialog shows while it is a non-empty list)
+ * and the dialog continues with fixAndLaunch / repairIssue / launchAnyway /
  * cancelPrecheck. After a successful install the state watches for the tool
- * to appear and refreshes by itself. Views that need the other commands
+ * (or, after a runtime repair, the runtime) to appear and says so by itself. Views that need the other commands
  * (environments, conflicts, repair, uninstall, window) call lib/commands.ts.
  */
 import { createContext, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
@@ -33,6 +35,7 @@ import { loadPricingModels } from '../lib/pricingModels';
 import { createActions, toolDisplayName } from './actions';
 import { deriveSelection } from './derive';
 import { createInstallWatcher, INSTALL_NOT_SEEN } from './installWatcher';
+import { RUNTIME_NOT_SEEN } from './repairs';
 import { createKeyStore } from './savedKeys';
 import type { CoreState, ToolsActions, ToolsState, ToolsValues } from './toolsState';
 
@@ -58,6 +61,8 @@ const initialState: CoreState = {
   agreedConfigPolicy: true,
   toast: null,
   precheckIssues: null,
+  repairResults: {},
+  repairing: null,
   pendingPage: null,
   tutorialTarget: null,
 };
@@ -127,12 +132,19 @@ export function ToolsProvider({ children }: { children: ReactNode }) {
       },
       onGaveUp: () => actions.showToast({ kind: 'err', msg: INSTALL_NOT_SEEN }),
     });
+    const runtimeWatcher = createInstallWatcher({
+      isInstalled: async (id) =>
+        (await commands.check_environments()).some((env) => env.id === id && env.installed && !env.outdated),
+      onInstalled: (id) => actions.showToast({ kind: 'ok', msg: `✅ ${runtimeName(id)} 已就绪，可以启动工具了` }),
+      onGaveUp: () => actions.showToast({ kind: 'err', msg: RUNTIME_NOT_SEEN }),
+    });
     const actions: ToolsActions = createActions({
       get: () => latest.current,
       set,
       later,
       keyStore,
       watchInstall: watcher.start,
+      watchRuntime: runtimeWatcher.start,
     });
     let started = false;
     const start = () => {
@@ -151,6 +163,7 @@ export function ToolsProvider({ children }: { children: ReactNode }) {
     };
     const stop = () => {
       watcher.stop();
+      runtimeWatcher.stop();
       timers.forEach(clearTimeout);
       timers.clear();
     };
@@ -171,6 +184,9 @@ export function useTools(): ToolsState {
   if (state === null) throw new Error('useTools must be used within ToolsProvider');
   return state;
 }
+
+const runtimeNames: Record<string, string> = { node: 'Node.js', python: 'Python', rust: 'Rust', go: 'Go' };
+const runtimeName = (id: string) => runtimeNames[id] ?? id;
 
 function safeLocalStorage(): Storage | null {
   try {

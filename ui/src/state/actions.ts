@@ -8,6 +8,7 @@ import { requestStyleOf, testRelayConnection } from '../lib/relayTest';
 import type { DiagnoseIssue } from '../lib/types';
 import { chosenModelKey } from './derive';
 import { launchSuccessMessage, needsPermissionButton, planLaunch, profileWrittenMessage } from './launch';
+import { blocksLaunch, repairFailed, repairSucceeded } from './repairs';
 import type { KeyStore } from './savedKeys';
 import type { CoreState, ToastRecord, ToolsActions, ToolsValues } from './toolsState';
 
@@ -26,6 +27,7 @@ export interface ActionContext {
   later(ms: number, fn: () => void): void; // a timer that ends with the provider
   keyStore: KeyStore;
   watchInstall(toolId: string): void;
+  watchRuntime(runtimeId: string): void;
 }
 
 export function toolDisplayName(values: ToolsValues, toolId: string): string {
@@ -108,6 +110,21 @@ export function createActions(ctx: ActionContext): ToolsActions {
     }
   }
 
+  // Runs one repair and keeps its result for the dialog; a runtime repair
+  // opens an installer, which is then watched until the runtime is ready.
+  async function repairIssue(issueId: string): Promise<boolean> {
+    set({ repairing: issueId });
+    let result;
+    try {
+      result = repairSucceeded(await commands.repair(issueId));
+      if (issueId.startsWith('runtime:')) ctx.watchRuntime(issueId.slice('runtime:'.length));
+    } catch (e) {
+      result = repairFailed(issueId, errorText(e));
+    }
+    set((st) => ({ repairing: null, repairResults: { ...st.repairResults, [issueId]: result } }));
+    return result.ok;
+  }
+
   return {
     refresh,
     showToast,
@@ -172,7 +189,8 @@ export function createActions(ctx: ActionContext): ToolsActions {
       }
     },
 
-    // Asks the diagnosis for the tool first; issues open the pre-launch dialog.
+    // Asks the diagnosis for the tool first; only an issue that would break this
+    // launch opens the pre-launch dialog (it lists the variables too).
     async handleLaunch() {
       const s = get();
       const toolId = s.selectedTool;
@@ -194,22 +212,26 @@ export function createActions(ctx: ActionContext): ToolsActions {
       } catch {
         // The diagnosis never blocks a launch.
       }
-      if (issues.length > 0) return set({ launching: false, precheckIssues: issues });
+      if (issues.some(blocksLaunch))
+        return set({ launching: false, precheckIssues: issues, repairResults: {}, repairing: null });
       await launchSteps(s);
     },
 
+    repairIssue,
+
+    // Repairs what blocks the launch, in order. The tool starts only when every
+    // repair succeeded and no installer still has to run; otherwise the dialog
+    // stays with each result.
     async fixAndLaunch() {
-      const issues = get().precheckIssues ?? [];
-      set({ precheckIssues: null, launching: true });
-      for (const issue of issues) {
-        if (!issue.fixable) continue;
-        try {
-          await commands.repair(issue.id);
-        } catch {
-          // A fix that fails leaves the launch to show what still goes wrong.
-        }
+      const blocking = (get().precheckIssues ?? []).filter((issue) => blocksLaunch(issue) && issue.fixable);
+      set({ launching: true });
+      let allFixed = true;
+      for (const issue of blocking) {
+        if (!(await repairIssue(issue.id))) allFixed = false;
       }
       set({ launching: false });
+      if (!allFixed || blocking.some((issue) => issue.kind === 'runtime')) return;
+      set({ precheckIssues: null });
       await launchSteps(get());
     },
 

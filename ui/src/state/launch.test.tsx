@@ -27,7 +27,7 @@ describe('planLaunch', () => {
 
 const issue = (id: string, fixable = true): DiagnoseIssue => ({
   id,
-  kind: id.startsWith('env:') ? 'env' : 'config',
+  kind: id.slice(0, id.indexOf(':')) as DiagnoseIssue['kind'],
   severity: 'high',
   title: `问题 ${id}`,
   detail: '说明',
@@ -114,15 +114,24 @@ describe('handleLaunch', () => {
 });
 
 describe('pre-launch check', () => {
-  const issues = [issue('env:OPENAI_BASE_URL'), issue('runtime:node', false), issue('config:codex')];
+  const variable = issue('env:OPENAI_BASE_URL');
+  const issues = [variable, issue('config:codex')];
 
-  async function withIssues() {
-    const s = await selected('codex', 'sk', 'gpt-5.5', { diagnose: () => issues });
+  async function withIssues(list = issues) {
+    const s = await selected('codex', 'sk', 'gpt-5.5', { diagnose: () => list });
     await act(() => s.result.current.handleLaunch());
     return s;
   }
 
-  test('issues open the dialog and nothing is written or launched', async () => {
+  test('variables alone never block: the tool starts without asking', async () => {
+    const { result, native } = await withIssues([variable]);
+    expect(result.current.precheckIssues).toBeNull();
+    expect(native.callsOf('repair')).toEqual([]);
+    expect(native.callsOf('launch_tool')).toEqual([{ toolId: 'codex' }]);
+    expect(result.current.toast?.msg).toBe('已写入配置并启动');
+  });
+
+  test('an issue that would break the launch opens the dialog and nothing is written or launched', async () => {
     const { result, native } = await withIssues();
     expect(result.current.precheckIssues).toEqual(issues);
     expect(result.current.launching).toBe(false);
@@ -132,18 +141,53 @@ describe('pre-launch check', () => {
     expect(result.current.precheckIssues).toBeNull();
   });
 
-  test('fixAndLaunch repairs the fixable issues in order, ignoring failures, then launches', async () => {
-    const { result, native } = await withIssues();
-    native.table.repair = ({ issueId }) => {
-      if (issueId === 'env:OPENAI_BASE_URL') throw '仅 Windows 支持';
-      return true;
-    };
+  test.each([
+    {
+      label: 'a reset that succeeds, then the launch',
+      list: issues,
+      repair: () => '已重置：原文件备份为同名 .orvane-bak，回工具卡片重新接入即可。',
+      results: { 'config:codex': { ok: true, msg: '已重置：原文件备份为同名 .orvane-bak，回工具卡片重新接入即可。' } },
+      launched: true,
+    },
+    {
+      label: 'a reset that fails: shown as a failure, no launch',
+      list: issues,
+      repair: fails('备份失败: Is a directory (os error 21)'),
+      results: { 'config:codex': { ok: false, msg: '修复失败：备份失败: Is a directory (os error 21)' } },
+      launched: false,
+    },
+    {
+      label: 'a runtime installer that started: no launch before the runtime is there',
+      list: [issue('runtime:node')],
+      repair: () => '已打开 Node.js 的安装窗口，装好后 Orvane 会自动重新检测。',
+      results: { 'runtime:node': { ok: true, msg: '已打开 Node.js 的安装窗口，装好后 Orvane 会自动重新检测。' } },
+      launched: false,
+    },
+  ])('fixAndLaunch: $label', async ({ list, repair, results, launched }) => {
+    const { result, native } = await withIssues(list);
+    native.table.repair = repair;
     await act(() => result.current.fixAndLaunch());
-    expect(native.callsOf('repair')).toEqual([{ issueId: 'env:OPENAI_BASE_URL' }, { issueId: 'config:codex' }]);
-    expect(native.callsOf('diagnose')).toHaveLength(1);
-    expect(native.callsOf('launch_tool')).toEqual([{ toolId: 'codex' }]);
-    expect(result.current.precheckIssues).toBeNull();
-    expect(result.current.toast?.msg).toBe('已写入配置并启动');
+    // Variables are cleared one by one by the user, never by this button.
+    expect(native.callsOf('repair')).toEqual([{ issueId: list.at(-1)!.id }]);
+    expect(result.current.repairResults).toEqual(results);
+    expect(native.callsOf('launch_tool')).toEqual(launched ? [{ toolId: 'codex' }] : []);
+    expect(result.current.precheckIssues).toEqual(launched ? null : list);
+    expect(result.current.toast?.msg === '已写入配置并启动').toBe(launched);
+    expect(result.current.launching).toBe(false);
+  });
+
+  test('a variable is cleared on its own and its answer kept, success or failure', async () => {
+    const { result, native } = await withIssues();
+    native.table.repair = fails('ANTHROPIC_BASE_URL 还定义在 /etc/environment 第 3 行');
+    await act(async () => void (await result.current.repairIssue(variable.id)));
+    expect(result.current.repairResults[variable.id]).toEqual({
+      ok: false,
+      msg: '清除失败：ANTHROPIC_BASE_URL 还定义在 /etc/environment 第 3 行',
+    });
+    native.table.repair = () => '已注释';
+    await act(async () => void (await result.current.repairIssue(variable.id)));
+    expect(result.current.repairResults[variable.id]).toEqual({ ok: true, msg: '已注释' });
+    expect(native.callsOf('launch_tool')).toEqual([]);
   });
 
   test('launchAnyway launches without repairing or asking again', async () => {

@@ -3,6 +3,7 @@ import type { ToolDefinition } from '../data/tools';
 import type { PricingModelGroups } from '../lib/pricingModels';
 import type { AppSettings, DiagnoseIssue, Route, RuntimeState, ToolCategory, ToolStatus } from '../lib/types';
 import type { KeyMap } from './derive';
+import type { RepairResult } from './repairs';
 
 export type PageId = 'news' | 'apps' | 'localLlm' | 'courses';
 export type CategoryKey = 'all' | ToolCategory;
@@ -27,6 +28,10 @@ interface PlainFields {
   agreedConfigPolicy: boolean;
   toast: ToastRecord | null;
   precheckIssues: DiagnoseIssue[] | null;
+  // Results of the repairs started from the pre-launch check, by issue id; the
+  // issue being repaired right now.
+  repairResults: Record<string, RepairResult>;
+  repairing: string | null;
   pendingPage: PageId | null;
   tutorialTarget: string | null;
 }
@@ -62,6 +67,7 @@ export interface ToolsActions {
   testConnection(): Promise<void>;
   handleLaunch(): Promise<void>;
   fixAndLaunch(): Promise<void>;
+  repairIssue(issueId: string): Promise<boolean>;
   launchAnyway(): Promise<void>;
   cancelPrecheck(): void;
   selectTool(toolId: string): void;

@@ -55,7 +55,8 @@ const defaults: Record<string, Handler> = {
   open_system_permissions: () => true,
   open_tool_config_folder: () => true,
   open_url: () => true,
-  repair: () => true,
+  repair: () => '已修复',
+  check_environments: () => [],
 };
 
 // Handlers answer a value, or fail by throwing a text.
