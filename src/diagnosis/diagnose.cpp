@@ -29,15 +29,14 @@ Format format_of(std::string_view tool_id) {
   return Format::json;
 }
 
-enum class Runtime { none, node, python, go };
-
-Runtime runtime_of(std::string_view tool_id) {
+// The runtime a tool needs ("node", "python", "go"), or "" for none.
+std::string_view runtime_of(std::string_view tool_id) {
   for (std::string_view id :
        {"claude", "codex", "codexdesktop", "gemini", "opencode", "openclaw", "qwencode", "codebuddy"})
-    if (tool_id == id) return Runtime::node;
-  if (tool_id == "aider" || tool_id == "hermes" || tool_id == "nanobot") return Runtime::python;
-  if (tool_id == "picoclaw") return Runtime::go;
-  return Runtime::none;
+    if (tool_id == id) return "node";
+  if (tool_id == "aider" || tool_id == "hermes" || tool_id == "nanobot") return "python";
+  if (tool_id == "picoclaw") return "go";
+  return "";
 }
 
 DiagnoseIssue env_issue(const VariableDefinitions& variable, const EnvPlaces& places) {
@@ -78,38 +77,31 @@ DiagnoseIssue config_issue(std::string_view tool_id, std::string severity, std::
           "重置"};
 }
 
+// Judged on what the environment scan finds, so the two pages never disagree.
 std::optional<DiagnoseIssue> check_runtime(std::string_view tool_id) {
-  const Runtime runtime = runtime_of(tool_id);
-  if (runtime == Runtime::none) return std::nullopt;
-  const std::string_view id = runtime == Runtime::node ? "node" : runtime == Runtime::python ? "python" : "go";
-  const std::optional<EnvStatus> found = detect_runtime(id);
+  const std::string_view runtime = runtime_of(tool_id);
+  if (runtime.empty()) return std::nullopt;
+  const std::optional<EnvStatus> found = detect_runtime(runtime);
   const bool installed = found && found->installed;
-  switch (runtime) {
-    case Runtime::node: {
-      std::optional<NodeVersion> version;
-      if (installed && found->version) version = parse_node_version(*found->version);
-      if (!version)
-        return runtime_issue(
-            "node", "未检测到 Node.js",
-            "该工具是命令行/Agent，需要 Node.js 运行环境才能启动。点「修复」打开安装窗口，装好后自动重新检测。");
-      if (node_is_outdated(*version))
-        return runtime_issue(
-            "node",
-            "Node.js 版本过旧（v" + std::to_string(version->major) + "." + std::to_string(version->minor) +
-                "）",
-            "OpenClaw 等工具要求 Node.js ≥ 22.19，版本过旧会「启动即闪退」。点「修复」打开安装窗口升级，装好后自动重新检测。");
-      return std::nullopt;
-    }
-    case Runtime::python:
-      if (installed) return std::nullopt;
-      return runtime_issue("python", "未检测到 Python",
-                           "Aider / Hermes / Nanobot 需要 Python 才能安装与运行。点「修复」打开安装窗口。");
-    case Runtime::go:
-      if (installed) return std::nullopt;
-      return runtime_issue("go", "未检测到 Go", "PicoClaw 需要 Go 工具链。点「修复」打开安装窗口。");
-    case Runtime::none:
-      break;
-  }
+  if (runtime == "python" && !installed)
+    return runtime_issue("python", "未检测到 Python",
+                         "Aider / Hermes / Nanobot 需要 Python 才能安装与运行。点「修复」打开安装窗口。");
+  if (runtime == "go" && !installed)
+    return runtime_issue("go", "未检测到 Go", "PicoClaw 需要 Go 工具链。点「修复」打开安装窗口。");
+  if (runtime != "node") return std::nullopt;
+
+  std::optional<NodeVersion> version;
+  if (installed && found->version) version = parse_node_version(*found->version);
+  if (!version)
+    return runtime_issue(
+        "node", "未检测到 Node.js",
+        "该工具是命令行/Agent，需要 Node.js 运行环境才能启动。点「修复」打开安装窗口，装好后自动重新检测。");
+  if (node_is_outdated(*version))
+    return runtime_issue("node",
+                         "Node.js 版本过旧（v" + std::to_string(version->major) + "." +
+                             std::to_string(version->minor) + "）",
+                         "OpenClaw 等工具要求 Node.js ≥ 22.19，版本过旧会「启动即闪退」。点「修复」打开安装窗口升级，"
+                         "装好后自动重新检测。");
   return std::nullopt;
 }
 

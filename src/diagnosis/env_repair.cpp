@@ -11,8 +11,8 @@
 
 #include "actions/override_vars.h"
 #include "catalogue/probe.h"
+#include "history/config_history.h"
 #include "platform/process.h"
-#include "profiles/file_helpers.h"
 
 namespace orvane {
 
@@ -133,12 +133,19 @@ std::expected<std::string, std::string> clear_env_variable(std::string_view name
   std::vector<std::string> changed;
   if (!edits.empty()) {
     std::string backup = "# " + local_time("%Y-%m-%d %H:%M:%S") + " Orvane 清除 " + n + "\n";
-    for (const auto& [file, edit] : edits) backup += edit.backup;
-    if (auto saved = append_backup(places.home, backup); !saved) return std::unexpected(saved.error());
+    std::vector<fs::path> files;
     for (const auto& [file, edit] : edits) {
-      if (auto written = write_text_file(file, edit.new_text); !written) return std::unexpected(written.error());
-      changed.insert(changed.end(), edit.places.begin(), edit.places.end());
+      backup += edit.backup;
+      files.push_back(file);
     }
+    auto written = with_config_history({"", "清除环境变量 " + n, "", ""}, files, [&]() -> WriteResult {
+      if (auto saved = append_backup(places.home, backup); !saved) return saved;
+      for (const auto& [file, edit] : edits)
+        if (auto one = write_text_file(file, edit.new_text); !one) return one;
+      return {};
+    });
+    if (!written) return std::unexpected(written.error());
+    for (const auto& [file, edit] : edits) changed.insert(changed.end(), edit.places.begin(), edit.places.end());
   }
 
   std::string done;

@@ -10,6 +10,8 @@
 #include "diagnosis/env_repair.h"
 #include "diagnosis/repair.h"
 #include "environment/environment_scan.h"
+#include "history/history_store.h"
+#include "history/restore_config.h"
 #include "support/doctor_place.h"
 
 namespace orvane {
@@ -122,6 +124,16 @@ TEST(EnvRepair, CommentsOutTheDefinitionAndBacksItUp) {
     EXPECT_EQ(repair("env:ANTHROPIC_BASE_URL"), "没有找到 ANTHROPIC_BASE_URL 的定义，无需清除。");
     EXPECT_EQ(test::read_file(zshrc), expected);
     EXPECT_EQ(test::read_file(backup), saved);
+
+    // The change is in the configuration history, and restoring it brings the line back.
+    auto entries = load_entries(std::string(""));
+    ASSERT_EQ(entries.size(), 1u) << c.label;
+    EXPECT_EQ(entries[0].action.action, "清除环境变量 ANTHROPIC_BASE_URL");
+    ASSERT_EQ(entries[0].files.size(), 1u);
+    EXPECT_EQ(entries[0].files[0].before.bytes, original);
+    ASSERT_TRUE(restore_config(entries[0].id, false)) << c.label;
+    EXPECT_EQ(test::read_file(zshrc), original) << c.label;
+    EXPECT_EQ(fs::is_symlink(zshrc), c.symlinked) << c.label;
   }
 }
 
