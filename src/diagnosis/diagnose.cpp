@@ -97,11 +97,11 @@ std::optional<DiagnoseIssue> check_runtime(std::string_view tool_id) {
         "node", "未检测到 Node.js",
         "该工具是命令行/Agent，需要 Node.js 运行环境才能启动。点「修复」打开安装窗口，装好后自动重新检测。");
   if (node_is_outdated(*version))
-    return runtime_issue("node",
-                         "Node.js 版本过旧（v" + std::to_string(version->major) + "." +
-                             std::to_string(version->minor) + "）",
-                         "OpenClaw 等工具要求 Node.js ≥ 22.19，版本过旧会「启动即闪退」。点「修复」打开安装窗口升级，"
-                         "装好后自动重新检测。");
+    return runtime_issue(
+        "node",
+        "Node.js 版本过旧（v" + std::to_string(version->major) + "." + std::to_string(version->minor) + "）",
+        "OpenClaw 等工具要求 Node.js ≥ 22.19，版本过旧会「启动即闪退」。点「修复」打开安装窗口升级，"
+        "装好后自动重新检测。");
   return std::nullopt;
 }
 

@@ -121,7 +121,8 @@ bool assigns_word(std::string_view word, std::string_view name) {
 
 // Words that only open a block or negate; the statement proper follows them.
 size_t skip_keywords(const std::vector<std::string>& words) {
-  static constexpr std::string_view keywords[] = {"then", "do", "else", "{", "!", "begin", "and", "or", "not"};
+  static constexpr std::string_view keywords[] = {"then",  "do",  "else", "{",  "!",
+                                                  "begin", "and", "or",   "not"};
   size_t at = 0;
   while (at < words.size() && std::ranges::find(keywords, words[at]) != std::end(keywords)) ++at;
   return at;

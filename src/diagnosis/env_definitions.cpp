@@ -36,11 +36,13 @@ std::vector<StartupFile> startup_files(const EnvPlaces& places) {
   using enum StartupSyntax;
   std::vector<StartupFile> files;
   auto add = [&](const fs::path& path, StartupSyntax syntax, bool system) {
-    if (std::ranges::find(files, path, &StartupFile::path) == files.end()) files.push_back({path, syntax, system});
+    if (std::ranges::find(files, path, &StartupFile::path) == files.end())
+      files.push_back({path, syntax, system});
   };
   if (!places.home.empty()) {
     const fs::path& home = places.home;
-    for (const char* name : {".bashrc", ".bash_profile", ".bash_login", ".profile"}) add(home / name, shell, false);
+    for (const char* name : {".bashrc", ".bash_profile", ".bash_login", ".profile"})
+      add(home / name, shell, false);
     std::vector<fs::path> zsh_dirs;
     if (const char* zdotdir = std::getenv("ZDOTDIR"); zdotdir && *zdotdir) zsh_dirs.emplace_back(zdotdir);
     zsh_dirs.push_back(home);

@@ -71,8 +71,10 @@ std::expected<void, std::string> append_backup(const fs::path& home, std::string
   for (std::string_view rest = text; error == 0 && !rest.empty();) {
     ssize_t n = ::write(fd, rest.data(), rest.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) error = errno ? errno : EIO;
-    else rest.remove_prefix(static_cast<size_t>(n));
+    if (n <= 0)
+      error = errno ? errno : EIO;
+    else
+      rest.remove_prefix(static_cast<size_t>(n));
   }
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   ::close(fd);
@@ -145,7 +147,8 @@ std::expected<std::string, std::string> clear_env_variable(std::string_view name
       return {};
     });
     if (!written) return std::unexpected(written.error());
-    for (const auto& [file, edit] : edits) changed.insert(changed.end(), edit.places.begin(), edit.places.end());
+    for (const auto& [file, edit] : edits)
+      changed.insert(changed.end(), edit.places.begin(), edit.places.end());
   }
 
   std::string done;
@@ -155,7 +158,8 @@ std::expected<std::string, std::string> clear_env_variable(std::string_view name
     return std::unexpected(done + n + " 还定义在 " + joined(left_alone) +
                            "，Orvane 不改系统文件，请手动删除或注释后新开终端。");
   if (in_process)
-    done += changed.empty() ? n + " 没有写在任何启动文件里，只存在于 Orvane 当前的进程环境中，从桌面重新打开 Orvane 后就没有了。"
+    done += changed.empty() ? n + " 没有写在任何启动文件里，只存在于 Orvane 当前的进程环境中，从桌面重新打开 "
+                                  "Orvane 后就没有了。"
                             : "Orvane 当前进程里还有旧值，从桌面重新打开 Orvane 后就没有了。";
   if (done.empty()) return "没有找到 " + n + " 的定义，无需清除。";
   done += "已打开的终端仍保留旧值，请新开一个终端。";

@@ -25,7 +25,9 @@ std::optional<Packages> packages_of(std::string_view id) {
 std::string brew_install(std::string_view package) {
   const std::string p(package);
   return "if command -v brew >/dev/null 2>&1; then\n"
-         "  brew install " + p + " && brew upgrade " + p + "\n"
+         "  brew install " +
+         p + " && brew upgrade " + p +
+         "\n"
          "else\n"
          "  echo \"没有找到 Homebrew，请先按 https://brew.sh 的说明安装，再回 Orvane 重试。\"\n"
          "fi";
@@ -33,15 +35,25 @@ std::string brew_install(std::string_view package) {
 
 std::string linux_package_install(std::string_view name, const Packages& p) {
   return "if command -v apt-get >/dev/null 2>&1; then\n"
-         "  sudo apt-get update && sudo apt-get install -y " + std::string(p.apt) + "\n"
+         "  sudo apt-get update && sudo apt-get install -y " +
+         std::string(p.apt) +
+         "\n"
          "elif command -v dnf >/dev/null 2>&1; then\n"
-         "  sudo dnf install -y " + std::string(p.dnf) + "\n"
+         "  sudo dnf install -y " +
+         std::string(p.dnf) +
+         "\n"
          "elif command -v pacman >/dev/null 2>&1; then\n"
-         "  sudo pacman -S --needed --noconfirm " + std::string(p.pacman) + "\n"
+         "  sudo pacman -S --needed --noconfirm " +
+         std::string(p.pacman) +
+         "\n"
          "elif command -v zypper >/dev/null 2>&1; then\n"
-         "  sudo zypper install -y " + std::string(p.zypper) + "\n"
+         "  sudo zypper install -y " +
+         std::string(p.zypper) +
+         "\n"
          "else\n"
-         "  echo \"没有找到 apt-get、dnf、pacman 或 zypper，请用系统的软件包管理器安装 " + std::string(name) + "。\"\n"
+         "  echo \"没有找到 apt-get、dnf、pacman 或 zypper，请用系统的软件包管理器安装 " +
+         std::string(name) +
+         "。\"\n"
          "fi";
 }
 
@@ -51,12 +63,18 @@ std::string linux_node_install() {
   const std::string base = settings::node_dist_url;
   return "case \"$(uname -m)\" in x86_64) arch=x64 ;; aarch64|arm64) arch=arm64 ;; *) arch=unknown ;; esac\n"
          "work=$(mktemp -d)\n"
-         "if curl -fsSL '" + base + "/SHASUMS256.txt' -o \"$work/SHASUMS256.txt\" &&\n"
-         "   file=$(grep -oE \"node-v[0-9.]+-linux-$arch\\.tar\\.xz\" \"$work/SHASUMS256.txt\" | head -n 1) &&\n"
-         "   [ -n \"$file\" ] && curl -fL '" + base + "/'\"$file\" -o \"$work/$file\" &&\n"
+         "if curl -fsSL '" +
+         base +
+         "/SHASUMS256.txt' -o \"$work/SHASUMS256.txt\" &&\n"
+         "   file=$(grep -oE \"node-v[0-9.]+-linux-$arch\\.tar\\.xz\" \"$work/SHASUMS256.txt\" | head -n 1) "
+         "&&\n"
+         "   [ -n \"$file\" ] && curl -fL '" +
+         base +
+         "/'\"$file\" -o \"$work/$file\" &&\n"
          "   (cd \"$work\" && grep \"  $file\\$\" SHASUMS256.txt | sha256sum -c -) &&\n"
          "   mkdir -p \"$HOME/.local\" &&\n"
-         "   tar -xJf \"$work/$file\" -C \"$HOME/.local\" --strip-components=1 --exclude='*.md' --exclude=LICENSE; then\n"
+         "   tar -xJf \"$work/$file\" -C \"$HOME/.local\" --strip-components=1 --exclude='*.md' "
+         "--exclude=LICENSE; then\n"
          "  echo \"Node.js 已装到 ~/.local/bin（$(\"$HOME/.local/bin/node\" -v)）\"\n"
          "else\n"
          "  echo \"Node.js 安装失败：下载或校验没有通过，请检查网络后重试。\"\n"
@@ -78,7 +96,8 @@ std::optional<std::string> runtime_install_command(std::string_view id, platform
 std::expected<void, std::string> install_runtime(std::string_view id) {
   auto command = runtime_install_command(id, platform::current_flavour());
   if (!command) return std::unexpected("该项无需或无法自动安装");
-  return write_and_open_script(ScriptKind::install, id, install_script_text(find_runtime(id)->name, *command));
+  return write_and_open_script(ScriptKind::install, id,
+                               install_script_text(find_runtime(id)->name, *command));
 }
 
 }  // namespace orvane

@@ -170,7 +170,8 @@ TEST(CliDiagnose, ListsEachDefinitionWithItsPlace) {
   place.write(".zshrc", "export PATH=$PATH:/opt/bin\nexport OPENAI_BASE_URL=http://a\n");
   place.write(".config/fish/conf.d/ai.fish", "set -gx OPENAI_BASE_URL http://b\n");
   place.set("OPENAI_BASE_URL", "http://c");
-  auto run = run_with_time_limit({std::string(ORVANE_BINARY_DIR) + "/orvane-cli", "diagnose", R"({"toolId":"codex"})"}, 60);
+  auto run = run_with_time_limit(
+      {std::string(ORVANE_BINARY_DIR) + "/orvane-cli", "diagnose", R"({"toolId":"codex"})"}, 60);
   ASSERT_TRUE(run);
   ASSERT_EQ(run->exit_status, 0) << run->err;
   auto issues = nlohmann::json::parse(run->out);

@@ -209,8 +209,9 @@ TEST(Diagnose, EachToolChecksItsOwnRuntime) {
   };
   // Python and Go may sit in fixed system folders; diagnosis says what the environment scan says.
   auto missing = [](const char* runtime) {
-    return detect_runtime(runtime)->installed ? std::vector<std::string>{}
-                                              : std::vector<std::string>{"runtime:" + std::string(runtime) + "/high"};
+    return detect_runtime(runtime)->installed
+               ? std::vector<std::string>{}
+               : std::vector<std::string>{"runtime:" + std::string(runtime) + "/high"};
   };
   const std::vector<std::string> python_ids = missing("python");
   const Case bare[] = {{"picoclaw", missing("go")},

@@ -51,7 +51,8 @@ std::string shell_sees(const std::string& shell) {
 std::vector<std::string> env_ids(const std::vector<DiagnoseIssue>& issues) {
   std::vector<std::string> ids;
   for (const DiagnoseIssue& issue : issues)
-    if (issue.kind == "env") ids.push_back(issue.id + " @ " + issue.detail.substr(0, issue.detail.find("。")));
+    if (issue.kind == "env")
+      ids.push_back(issue.id + " @ " + issue.detail.substr(0, issue.detail.find("。")));
   return ids;
 }
 
@@ -80,7 +81,8 @@ TEST(EnvDefinitions, DiagnosisNamesOnlyTheToolsVariablesWithTheirPlace) {
   // The same variable in a file and in this process: both places, the file first.
   place.set("ANTHROPIC_BASE_URL", "http://x");
   EXPECT_EQ(env_ids(diagnose_inner(std::string("claude"))),
-            (std::vector<std::string>{"env:ANTHROPIC_BASE_URL @ ANTHROPIC_BASE_URL 设置在：~/.zshrc 第 12 行、当前进程环境"}));
+            (std::vector<std::string>{
+                "env:ANTHROPIC_BASE_URL @ ANTHROPIC_BASE_URL 设置在：~/.zshrc 第 12 行、当前进程环境"}));
 }
 
 TEST(EnvRepair, CommentsOutTheDefinitionAndBacksItUp) {
@@ -166,17 +168,20 @@ TEST(EnvRepair, SystemFilesAndLaunchctlAreLeftToTheUser) {
   const std::string today_marker = commented_out("export ANTHROPIC_BASE_URL=a", today());
   const Case cases[] = {
       {"only in /etc/environment", nullptr,
-       "ANTHROPIC_BASE_URL 还定义在 {root}/etc/environment 第 3 行，Orvane 不改系统文件，请手动删除或注释后新开终端。",
+       "ANTHROPIC_BASE_URL 还定义在 {root}/etc/environment 第 3 行，Orvane "
+       "不改系统文件，请手动删除或注释后新开终端。",
        nullptr},
       {"also in ~/.zshrc", "export ANTHROPIC_BASE_URL=a\n",
        "已注释 ANTHROPIC_BASE_URL 的定义（~/.zshrc 第 1 行），原内容已备份到 ~/.orvane/repair-backup.txt。"
-       "ANTHROPIC_BASE_URL 还定义在 {root}/etc/environment 第 3 行，Orvane 不改系统文件，请手动删除或注释后新开终端。",
+       "ANTHROPIC_BASE_URL 还定义在 {root}/etc/environment 第 3 行，Orvane "
+       "不改系统文件，请手动删除或注释后新开终端。",
        "changed"},
   };
   for (const Case& c : cases) {
     test::DoctorPlace place;
     test::TempDir root;
-    const std::string etc_text = "PATH=\"/usr/local/bin:/usr/bin\"\nLANG=C.UTF-8\nANTHROPIC_BASE_URL=http://corp\n";
+    const std::string etc_text =
+        "PATH=\"/usr/local/bin:/usr/bin\"\nLANG=C.UTF-8\nANTHROPIC_BASE_URL=http://corp\n";
     test::write_file(root.path() / "etc/environment", etc_text);
     if (c.zshrc) place.write(".zshrc", c.zshrc);
 

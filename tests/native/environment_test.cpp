@@ -128,8 +128,10 @@ TEST(RuntimeInstall, OpensTheInstallerOfTheRuntimeInATerminal) {
       {"node", "Node.js", "sha256sum -c -", "brew install node && brew upgrade node"},
       {"python", "Python", "sudo apt-get update && sudo apt-get install -y python3 python3-pip python3-venv",
        "brew install python && brew upgrade python"},
-      {"rust", "Rust", "sudo apt-get update && sudo apt-get install -y cargo", "brew install rust && brew upgrade rust"},
-      {"go", "Go", "sudo apt-get update && sudo apt-get install -y golang-go", "brew install go && brew upgrade go"},
+      {"rust", "Rust", "sudo apt-get update && sudo apt-get install -y cargo",
+       "brew install rust && brew upgrade rust"},
+      {"go", "Go", "sudo apt-get update && sudo apt-get install -y golang-go",
+       "brew install go && brew upgrade go"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
