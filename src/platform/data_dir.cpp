@@ -9,7 +9,7 @@ namespace orvane::platform {
 std::filesystem::path app_data_dir_for(Flavour flavour, const std::filesystem::path& home,
                                        const std::optional<std::string>& xdg_data_home) {
   if (flavour == Flavour::macos) return home / "Library" / "Application Support" / "orvane";
-  // The base directory specification ignores relative values.
+  // A relative XDG_DATA_HOME is ignored, as other programs of the desktop ignore it.
   if (xdg_data_home && std::filesystem::path(*xdg_data_home).is_absolute())
     return std::filesystem::path(*xdg_data_home) / "orvane";
   return home / ".local" / "share" / "orvane";
