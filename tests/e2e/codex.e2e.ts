@@ -2,20 +2,14 @@
 // route, writing the profile through the real core and the card's new status.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { card, expectToast, useRunningApp } from './support/app';
 import { buildSettings } from './support/buildSettings';
-import { GOOD_KEY, REJECTED_MESSAGE, startRelayStub, type RelayStub } from './support/relayStub';
+import { GOOD_KEY, REJECTED_MESSAGE, useRelayStub } from './support/relayStub';
 
 describe('Codex CLI panel', () => {
   const app = useRunningApp();
-  let relay: RelayStub;
-  beforeAll(async () => {
-    relay = await startRelayStub();
-  }, 200_000);
-  afterAll(async () => {
-    await relay?.close();
-  });
+  const relay = useRelayStub();
 
   const panel = () => app().page.getByTestId('tool-detail-panel');
   const keyField = () => panel().locator('#tool-api-key');
@@ -36,7 +30,7 @@ describe('Codex CLI panel', () => {
     await panel().getByRole('button', { name: '测试' }).click();
     await expectToast(page, 'err', `测试失败：${REJECTED_MESSAGE}`);
 
-    const request = relay.requests.at(-1)!;
+    const request = relay().requests.at(-1)!;
     expect(request.path).toBe('/v1/chat/completions');
     expect(request.headers.authorization).toBe('Bearer sk-e2e-wrong');
     expect(JSON.parse(request.body)).toEqual({
@@ -48,7 +42,7 @@ describe('Codex CLI panel', () => {
     await keyField().fill(GOOD_KEY);
     await panel().getByRole('button', { name: '测试' }).click();
     await expectToast(page, 'ok', '连接成功，模型「gpt-5.5」可用');
-    expect(relay.requests.at(-1)!.headers.authorization).toBe(`Bearer ${GOOD_KEY}`);
+    expect(relay().requests.at(-1)!.headers.authorization).toBe(`Bearer ${GOOD_KEY}`);
   });
 
   it('keeps a separate key for each route', async () => {

@@ -3,14 +3,14 @@
 // and hints; the route a panel opens on; versions and logos. Colours are the computed ones.
 import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
 import { card, chooseTheme, goTo, useRunningApp } from './support/app';
 import { buildSettings } from './support/buildSettings';
 import { contrast, paintedColours, textContrast } from './support/colours';
 import { boxOf, inside, intersection, overlaps, viewportBox } from './support/geometry';
 import { distDir, repoRoot, screenshot } from './support/harness';
-import { LONG_ERROR_KEY, LONG_ERROR_MESSAGE, REJECTED_MESSAGE, startRelayStub, type RelayStub } from './support/relayStub';
+import { LONG_ERROR_KEY, LONG_ERROR_MESSAGE, REJECTED_MESSAGE, useRelayStub } from './support/relayStub';
 
 type Theme = 'light' | 'dark';
 const themeLabel = { light: '浅色', dark: '深色' } as const;
@@ -47,13 +47,7 @@ async function openPanel(page: Page, id: string): Promise<Locator> {
 
 describe('readable feedback and the panel at the window size', () => {
   const app = useRunningApp();
-  let relay: RelayStub;
-  beforeAll(async () => {
-    relay = await startRelayStub();
-  }, 200_000);
-  afterAll(async () => {
-    await relay?.close();
-  });
+  const relay = useRelayStub();
 
   it('a tool whose file is on the official route opens on "官方接口" with the model the file names', async () => {
     const { page, machine } = app();

@@ -2,23 +2,19 @@
 // files written through the panel and calls the loopback relay.
 import { writeFileSync, chmodSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import { card, expectToast, goTo, useRunningApp } from './support/app';
 import { repoRoot, screenshot } from './support/harness';
-import { GOOD_KEY, REPLY, startRelayStub, type RelayStub } from './support/relayStub';
+import { GOOD_KEY, REPLY, useRelayStub } from './support/relayStub';
 
 describe('verifying a tool through the real core', () => {
   const app = useRunningApp();
-  let relay: RelayStub;
-  beforeAll(async () => {
-    relay = await startRelayStub();
+  const relay = useRelayStub();
+  beforeAll(() => {
     const codex = join(app().machine.bin, 'codex');
     const fake = join(repoRoot, 'tests', 'fake-tools', 'tool.mjs');
     writeFileSync(codex, `#!/bin/sh\nexec '${process.execPath}' '${fake}' codex "$@"\n`);
     chmodSync(codex, 0o755);
-  }, 200_000);
-  afterAll(async () => {
-    await relay?.close();
   });
 
   const panel = () => app().page.getByTestId('tool-detail-panel');
@@ -38,7 +34,7 @@ describe('verifying a tool through the real core', () => {
     await expect.poll(() => outcome().textContent(), { timeout: 30_000 }).toMatch(/^验证通过（\d+\.\d 秒）/);
     expect(await outcome().textContent()).toContain(`工具的回复：${REPLY}`);
 
-    const request = relay.requests.at(-1)!;
+    const request = relay().requests.at(-1)!;
     expect(request.path).toBe('/v1/responses');
     expect(request.headers.authorization).toBe(`Bearer ${GOOD_KEY}`);
     expect(JSON.parse(request.body).model).toBe('gpt-5.5');

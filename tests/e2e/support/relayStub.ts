@@ -3,6 +3,7 @@
 // a long one for the key "sk-e2e-long".
 // Accepted requests get the reply "PONG" in the answer form of their endpoint.
 import { createServer, type IncomingMessage, type Server } from 'node:http';
+import { afterAll, beforeAll } from 'vitest';
 import { buildSettings } from './buildSettings';
 
 export const RELAY_PORT = Number(new URL(buildSettings().relayBaseUrl).port);
@@ -86,4 +87,17 @@ export function startRelayStub(): Promise<RelayStub> {
       server.listen(RELAY_PORT, '127.0.0.1', () => resolve(stub));
     });
   return listen();
+}
+
+// The relay stub for one describe block: started before its tests (waiting for the port while another
+// run holds it), closed after them.
+export function useRelayStub(): () => RelayStub {
+  let relay: RelayStub | undefined;
+  beforeAll(async () => {
+    relay = await startRelayStub();
+  }, 200_000);
+  afterAll(async () => {
+    await relay?.close();
+  });
+  return () => relay!;
 }
