@@ -11,7 +11,7 @@ RELEASE_ARGS = -DCMAKE_BUILD_TYPE=Release -DORVANE_TESTS=OFF -DORVANE_BENCH=OFF 
 # `test` builds everything, tests and benchmarks included, unoptimised (quicker to compile).
 TEST_ARGS = -DCMAKE_BUILD_TYPE= -DORVANE_TESTS=ON -DORVANE_BENCH=ON -DORVANE_RELAY_BASE_URL=$(TEST_RELAY_URL)
 
-.PHONY: setup ui build configure test test-native test-cli test-package test-asan test-ui test-e2e test-window test-real-tools run install package clean
+.PHONY: setup ui build configure test test-native test-cli test-package test-asan test-ui test-e2e test-e2e-other-relay test-window test-real-tools run install package clean
 
 setup:
 	@scripts/setup
@@ -29,7 +29,7 @@ build: ui
 test: ui
 	@$(MAKE) --no-print-directory configure CMAKE_ARGS="$(TEST_ARGS) $(CMAKE_ARGS)"
 	cmake --build $(BUILD) -j$(JOBS)
-	@$(MAKE) --no-print-directory test-native test-cli test-package test-asan test-ui test-e2e test-window
+	@$(MAKE) --no-print-directory test-native test-cli test-package test-asan test-ui test-e2e test-e2e-other-relay test-window
 
 test-native:
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS) -LE window
@@ -60,6 +60,14 @@ test-ui:
 
 test-e2e:
 	@if [ -f ui/package.json ] && grep -q '"e2e"' ui/package.json; then cd ui && npm run --silent e2e; fi
+
+# The endpoint checks again, against the dev harness the test build links for another relay
+# ($(BUILD)/other-relay): the page must take the model list, website, tutorial and key-test addresses
+# from the core.
+test-e2e-other-relay:
+	@if [ -f ui/package.json ] && grep -q '"e2e"' ui/package.json; then \
+	  cd ui && ORVANE_E2E_BUILD=$(BUILD)/other-relay npx vitest run --config vitest.e2e.config.ts \
+	    tests/e2e/endpoints.e2e.ts tests/e2e/codex.e2e.ts tests/e2e/readability.e2e.ts -t "endpoints|Codex|built interface"; fi
 
 # Tests of the real window (labelled "window" in CTest), under Xvfb and a private D-Bus session.
 test-window:

@@ -26,3 +26,20 @@ set(ORVANE_PAGE_WORKBUDDY "https://www.workbuddy.ai" CACHE STRING "WorkBuddy web
 set(ORVANE_PAGE_CLAWX "https://github.com/ValueCell-ai/ClawX" CACHE STRING "ClawX website")
 
 configure_file(${CMAKE_SOURCE_DIR}/src/app/settings.h.in ${CMAKE_BINARY_DIR}/generated/app/settings.h @ONLY)
+
+# The relay's addresses: their own source file, plus the same values as JSON beside the programs for the
+# end-to-end tests. A function, so that a test harness can be given another relay (tests/shell).
+function(orvane_relay_settings dir base_url website pricing_url)
+  set(ORVANE_RELAY_BASE_URL "${base_url}")
+  set(ORVANE_RELAY_WEBSITE "${website}")
+  set(ORVANE_RELAY_PRICING_URL "${pricing_url}")
+  configure_file(${CMAKE_SOURCE_DIR}/src/app/relay_settings.cpp.in ${dir}/generated/relay_settings.cpp @ONLY)
+  file(CONFIGURE OUTPUT ${dir}/endpoints.json CONTENT [[{
+  "relayBaseUrl": "@ORVANE_RELAY_BASE_URL@",
+  "relayWebsite": "@ORVANE_RELAY_WEBSITE@",
+  "pricingUrl": "@ORVANE_RELAY_PRICING_URL@",
+  "anthropicBaseUrl": "@ORVANE_ANTHROPIC_BASE_URL@"
+}
+]] @ONLY)
+endfunction()
+orvane_relay_settings(${CMAKE_BINARY_DIR} "${ORVANE_RELAY_BASE_URL}" "${ORVANE_RELAY_WEBSITE}" "${ORVANE_RELAY_PRICING_URL}")

@@ -7,10 +7,12 @@ import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
 import { chromium, type BrowserContext, type Page } from 'playwright-core';
+import { buildSettings } from './buildSettings';
 import type { FakeMachine } from './machine';
 
 export const repoRoot = resolve(fileURLToPath(new URL('.', import.meta.url)), '..', '..', '..');
-// The build whose core the tests run; ORVANE_E2E_BUILD names another one (relative to the repository).
+// The build whose core the tests run: a folder with the dev harness and its endpoints.json; ORVANE_E2E_BUILD
+// names another one, relative to the repository (build/other-relay: the harness built for another relay).
 export const buildDir = resolve(repoRoot, process.env.ORVANE_E2E_BUILD ?? 'build');
 export const harnessPath = join(buildDir, 'orvane-dev-harness');
 export const distDir = join(repoRoot, 'ui', 'dist');
@@ -106,7 +108,7 @@ export async function openPage(url: string, machine: FakeMachine): Promise<Brows
     locale: 'zh-CN',
   });
   // The relay's pricing list is not reachable here; the static model lists apply.
-  await context.route('**/api/pricing', (route) => route.abort());
+  await context.route(buildSettings().pricingUrl, (route) => route.abort());
   const page = context.pages()[0] ?? (await context.newPage());
   await page.goto(url);
   return { context, page, close: () => context.close() };
