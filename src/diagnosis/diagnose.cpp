@@ -21,12 +21,12 @@ const std::vector<std::string_view> default_tools = {
     "claude", "codex",    "gemini",   "opencode", "openclaw",  "hermes",   "qwencode",
     "aider",  "zeroclaw", "picoclaw", "nanobot",  "codebuddy", "workbuddy"};
 
-enum class Format { json, toml, yaml };
+enum class ConfigFormat { json, toml, yaml };
 
-Format format_of(std::string_view tool_id) {
-  if (tool_id == "codex" || tool_id == "codexdesktop" || tool_id == "zeroclaw") return Format::toml;
-  if (tool_id == "aider" || tool_id == "hermes") return Format::yaml;
-  return Format::json;
+ConfigFormat format_of(std::string_view tool_id) {
+  if (tool_id == "codex" || tool_id == "codexdesktop" || tool_id == "zeroclaw") return ConfigFormat::toml;
+  if (tool_id == "aider" || tool_id == "hermes") return ConfigFormat::yaml;
+  return ConfigFormat::json;
 }
 
 // The runtime a tool needs ("node", "python", "go"), or "" for none.
@@ -162,13 +162,13 @@ std::optional<DiagnoseIssue> check_config(std::string_view tool_id) {
   std::optional<json> root;
   bool parsed = false;
   switch (format_of(tool_id)) {
-    case Format::toml:
+    case ConfigFormat::toml:
       parsed = parses_as_toml(*text);
       break;
-    case Format::yaml:
+    case ConfigFormat::yaml:
       parsed = parses_as_yaml(*text);
       break;
-    case Format::json:
+    case ConfigFormat::json:
       root = json::parse(*text, nullptr, false);
       parsed = !root->is_discarded();
       break;

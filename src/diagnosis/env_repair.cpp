@@ -49,17 +49,13 @@ struct FileEdit {
   std::vector<std::string> places;
 };
 
-std::unexpected<std::string> failure(std::string_view prefix, int error_number) {
-  return std::unexpected(std::string(prefix) + platform::os_error_text(error_number));
-}
-
 // Appends to ~/.orvane/repair-backup.txt, a regular file of the user's alone (folder 0700, file 0600).
 std::expected<void, std::string> append_backup(const fs::path& home, std::string_view text) {
   const fs::path dir = home / ".orvane";
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return failure("备份失败: ", errno);
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return platform::os_failure("备份失败: ", errno);
   const fs::path file = dir / "repair-backup.txt";
   int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
-  if (fd < 0) return failure("备份失败: ", errno);
+  if (fd < 0) return platform::os_failure("备份失败: ", errno);
   struct stat st;
   int error = 0;
   if (::fstat(fd, &st) != 0)
@@ -78,7 +74,7 @@ std::expected<void, std::string> append_backup(const fs::path& home, std::string
   }
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   ::close(fd);
-  if (error != 0) return failure("备份失败: ", error);
+  if (error != 0) return platform::os_failure("备份失败: ", error);
   return {};
 }
 

@@ -51,7 +51,7 @@ Decimal decimal_of(std::string_view number) {
 // (an integer beyond 64 bits, more digits than a double keeps) stays as that text, so writing the tree
 // back changes no digit. Nesting no configuration needs is refused here rather than overflowing the
 // stack when the tree is written.
-class TreeBuilder : public Json::json_sax_t {
+class JsonTreeBuilder : public Json::json_sax_t {
  public:
   Json root;
 
@@ -141,7 +141,7 @@ std::expected<std::string, std::string> to_pretty_json(const Json& value) {
 }
 
 std::optional<Json> parse_json(std::string_view text) {
-  TreeBuilder builder;
+  JsonTreeBuilder builder;
   if (!Json::sax_parse(text, &builder)) return std::nullopt;
   return std::move(builder.root);
 }

@@ -4,6 +4,7 @@
 
 #include <expected>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvane::platform {
@@ -15,5 +16,7 @@ std::expected<void, std::string> spawn_detached(const std::vector<std::string>& 
 
 // The system's text for an errno value: its description followed by " (os error N)".
 std::string os_error_text(int error_number);
+// `prefix` and that text, as the error of an expected result.
+std::unexpected<std::string> os_failure(std::string_view prefix, int error_number);
 
 }  // namespace orvane::platform

@@ -19,6 +19,10 @@ std::string os_error_text(int error_number) {
   return std::system_category().message(error_number) + " (os error " + std::to_string(error_number) + ")";
 }
 
+std::unexpected<std::string> os_failure(std::string_view prefix, int error_number) {
+  return std::unexpected(std::string(prefix) + os_error_text(error_number));
+}
+
 std::expected<void, std::string> spawn_detached(const std::vector<std::string>& argv) {
   if (argv.empty() || argv[0].empty()) return std::unexpected(os_error_text(ENOENT));
   // Everything the children need is prepared here: after fork only async-signal-safe calls follow.

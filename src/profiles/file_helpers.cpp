@@ -16,10 +16,6 @@
 namespace orvane {
 namespace {
 
-std::unexpected<std::string> failure(std::string_view prefix, int error_number) {
-  return std::unexpected(std::string(prefix) + platform::os_error_text(error_number));
-}
-
 // Creates `dir` and its missing ancestors with `mode` (before the process's file-creation mask); the errno
 // of the first failure. An existing directory, also through a symlink, is fine.
 std::expected<void, int> make_directories(const fs::path& dir, mode_t mode) {
@@ -110,7 +106,7 @@ WriteResult ensure_parent_dir(const fs::path& path, FileAccess access) {
   fs::path parent = path.parent_path();
   if (parent.empty()) return std::unexpected(std::string("无效路径"));
   if (auto made = make_directories(parent, access == FileAccess::owner_only ? 0700 : 0777); !made)
-    return failure("创建目录失败: ", made.error());
+    return platform::os_failure("创建目录失败: ", made.error());
   return {};
 }
 
@@ -210,7 +206,7 @@ WriteResult upsert_env_file(const fs::path& path, const EnvPairs& pairs, FileAcc
 
 WriteResult back_up_unusable_file(const fs::path& path) {
   auto file = read_regular_file(path);
-  if (!file) return failure("备份失败: ", file.error());
+  if (!file) return platform::os_failure("备份失败: ", file.error());
   if (!*file || is_blank((*file)->bytes)) return {};
   fs::path backup = path;
   backup += ".orvane-bak";
