@@ -2,7 +2,7 @@
 // WebKitGTK window measured in the same run. For each, the time from process start to the page's first
 // paint (two animation frames after DOMContentLoaded) and the memory (RSS and PSS) of the process and
 // its web processes one second after that paint; then, once each, the CPU the window uses while idle
-// (from 5 s after the paint, for IDLE_SECONDS). Prints medians and the ratios app / blank, then the
+// (once the start-up work is over, for IDLE_SECONDS). Prints medians and the ratios app / blank, then the
 // program's size. Needs a display (Xvfb is fine).
 //   window_bench [ROUNDS=5] [IDLE_SECONDS=60]
 #include <spawn.h>
@@ -111,6 +111,7 @@ addEventListener('DOMContentLoaded', () => requestAnimationFrame(() => requestAn
 long long painted_at = 0;
 int idle_seconds = 0;  // 0: end after the memory sample
 double idle_cpu_start = 0;
+int idle_from = 0;  // seconds after the paint
 
 void on_painted() {
   if (painted_at) return;
@@ -123,11 +124,20 @@ void on_painted() {
     return G_SOURCE_REMOVE;
   }, nullptr);
   if (!idle_seconds) return;
-  // Idle: the start-up work (the page's first scan) has had 5 s; then nothing happens.
-  g_timeout_add(5000, [](gpointer) -> gboolean {
-    idle_cpu_start = cpu_seconds_of_tree(getpid());
+  // Idle: measured once the start-up work (the page's first scan, its animations) is over, that is from the
+  // first second, 5 s or more after the paint, in which the window used at most one clock tick (at the
+  // latest from 60 s after the paint).
+  g_timeout_add(1000, [](gpointer) -> gboolean {
+    static double last = 0;
+    static int seconds = 0;
+    const double used = cpu_seconds_of_tree(getpid());
+    const bool quiet = ++seconds > 5 && used - last <= 1.5 / sysconf(_SC_CLK_TCK);
+    last = used;
+    if (!quiet && seconds < 60) return G_SOURCE_CONTINUE;
+    idle_cpu_start = used;
+    idle_from = seconds;
     g_timeout_add(idle_seconds * 1000, [](gpointer) -> gboolean {
-      std::printf("%f\n", 100 * (cpu_seconds_of_tree(getpid()) - idle_cpu_start) / idle_seconds);
+      std::printf("%f %d\n", 100 * (cpu_seconds_of_tree(getpid()) - idle_cpu_start) / idle_seconds, idle_from);
       std::fflush(stdout);
       std::_Exit(0);
     }, nullptr);
@@ -184,6 +194,7 @@ struct Sample {
   double paint_ms;
   Memory memory;
   double idle_cpu_percent = 0;  // of one core
+  int idle_from = 0;             // when the idle measurement started, seconds after the paint
 };
 
 bool run_probe(const char* mode, Sample& out, int idle = 0) {
@@ -209,9 +220,9 @@ bool run_probe(const char* mode, Sample& out, int idle = 0) {
   int status = 0;
   waitpid(pid, &status, 0);
   long long painted = 0;
-  const int fields = std::sscanf(text.c_str(), "%lld %lld %lld %lf", &painted, &out.memory.rss_kib,
-                                 &out.memory.pss_kib, &out.idle_cpu_percent);
-  if (fields != (idle ? 4 : 3)) return false;
+  const int fields = std::sscanf(text.c_str(), "%lld %lld %lld %lf %d", &painted, &out.memory.rss_kib,
+                                 &out.memory.pss_kib, &out.idle_cpu_percent, &out.idle_from);
+  if (fields != (idle ? 5 : 3)) return false;
   out.paint_ms = (painted - started) / 1e6;
   return true;
 }
@@ -265,10 +276,10 @@ int main(int argc, char** argv) {
       return 1;
     }
   if (idle > 0)
-    std::printf("%-30s %10.3f %%   %8.3f %%     %.2f x   (%% of one core over %d s)\n", "idle CPU",
-                idle_sample[0].idle_cpu_percent, idle_sample[1].idle_cpu_percent,
+    std::printf("%-30s %10.3f %%   %8.3f %%     %.2f x   (%% of one core over %d s, from %d s / %d s after the paint)\n",
+                "idle CPU", idle_sample[0].idle_cpu_percent, idle_sample[1].idle_cpu_percent,
                 idle_sample[0].idle_cpu_percent > 0 ? idle_sample[1].idle_cpu_percent / idle_sample[0].idle_cpu_percent : 0.0,
-                idle);
+                idle, idle_sample[0].idle_from, idle_sample[1].idle_from);
   std::error_code ec;
   const auto size = std::filesystem::file_size(ORVANE_PROGRAM, ec);
   std::size_t packed = 0, unpacked = 0;
@@ -276,7 +287,8 @@ int main(int argc, char** argv) {
     packed += f.compressed_size;
     unpacked += f.size;
   }
-  std::printf("program size: %.1f KiB (embedded interface: %.1f KiB Brotli of %.1f KiB)\n", size / 1024.0,
-              packed / 1024.0, unpacked / 1024.0);
+  if (ec) std::printf("program size: %s is not built\n", ORVANE_PROGRAM);
+  else std::printf("program size: %.1f KiB", size / 1024.0);
+  std::printf(" (embedded interface: %.1f KiB Brotli of %.1f KiB)\n", packed / 1024.0, unpacked / 1024.0);
   return 0;
 }

@@ -32,7 +32,13 @@ WebKitWebContext* create_web_context(const AppContext& context) {
                                                                    "base-cache-directory", cache_dir, nullptr);
   g_free(data_dir);
   g_free(cache_dir);
-  WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(data);
+  // The web process measures its own memory every 5 minutes rather than every 30 s: the page is small and
+  // steady, and each measurement wakes the idle process for about 25 ms of CPU.
+  WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_poll_interval(pressure, 300);
+  WebKitWebContext* web_context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
+                                                                  "memory-pressure-settings", pressure, nullptr));
+  webkit_memory_pressure_settings_free(pressure);
   g_object_unref(data);
 
   // The page speaks Chinese whatever the process locale is.

@@ -39,6 +39,10 @@ WebKitWebView* create_web_view(Shell* shell, WebKitWebContext* web_context, WebK
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // Painted without compositing layers: the page is a plain form with short animations, and the layers
+  // cost the web process about 100 MiB and three times the CPU at start-up (with software GL, where the
+  // machine has no GPU driver, they cost most).
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), shell);
   g_signal_connect(view, "close", G_CALLBACK(on_close), shell);
   return view;
