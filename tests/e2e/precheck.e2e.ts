@@ -5,6 +5,7 @@ import { chmodSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync }
 import { join } from 'node:path';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { card, useRunningApp } from './support/app';
+import { textContrast } from './support/colours';
 import { screenshot } from './support/harness';
 
 describe('pre-launch check', () => {
@@ -60,6 +61,14 @@ describe('pre-launch check', () => {
     expect(await warning.textContent()).toContain('你电脑里设了 ANTHROPIC_BASE_URL。从 Orvane 启动时会自动屏蔽它们');
     expect(await warning.textContent()).not.toContain('OPENAI_API_KEY');
     await screenshot(page, 'panel-claude-conflicts');
+    // "清除" reads on its warning colour in both themes.
+    const clear = warning.getByRole('button', { name: '清除' });
+    const theme = await page.evaluate(() => document.documentElement.dataset.theme ?? 'light');
+    for (const t of ['dark', 'light']) {
+      await page.evaluate((name) => (document.documentElement.dataset.theme = name), t);
+      expect(await textContrast(clear), t).toBeGreaterThanOrEqual(4.5);
+    }
+    await page.evaluate((name) => (document.documentElement.dataset.theme = name), theme);
   });
 
   it('Claude Code: a broken configuration asks first; failed repairs show as failures and nothing starts', async () => {

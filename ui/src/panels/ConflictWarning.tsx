@@ -41,7 +41,7 @@ export function ConflictWarning({ names, results, clearing, onClear }: ConflictW
                     type="button"
                     disabled={clearing !== null}
                     onClick={() => onClear(name)}
-                    className="flex items-center gap-1 rounded-md bg-cyber-warning px-2.5 py-1 text-[12px] font-semibold text-white disabled:opacity-50"
+                    className="flex items-center gap-1 rounded-md bg-cyber-warning px-2.5 py-1 text-[12px] font-semibold text-cyber-on-warning disabled:opacity-50"
                   >
                     {clearing === name && <Spinner size={12} />}
                     清除
