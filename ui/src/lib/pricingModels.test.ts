@@ -105,7 +105,8 @@ describe('loadPricingModels', () => {
     const groups = await loadPricingModels(pricingUrl);
     expect(groups?.gpt).toEqual(['gpt-5.5']);
     expect(spy).toHaveBeenCalledWith(pricingUrl);
-    expect(JSON.parse(localStorage.getItem(MODEL_CACHE_KEY) ?? '')).toEqual({ timestamp: NOW, models: groups });
+    const entry: unknown = JSON.parse(localStorage.getItem(MODEL_CACHE_KEY) ?? '');
+    expect(entry).toEqual({ timestamp: NOW, url: pricingUrl, models: groups });
   });
 
   test.each([
@@ -114,14 +115,21 @@ describe('loadPricingModels', () => {
     [15 * 60_000, true],
     [-1, false],
   ])('a cache %d ms old: fetched again = %s', async (age, fetched) => {
-    localStorage.setItem(MODEL_CACHE_KEY, JSON.stringify({ timestamp: NOW - age, models: cached }));
+    localStorage.setItem(MODEL_CACHE_KEY, JSON.stringify({ timestamp: NOW - age, url: pricingUrl, models: cached }));
     const spy = answer(pricing({ 'gpt-fresh': ['default'] }));
     const groups = await loadPricingModels(pricingUrl);
     expect(spy).toHaveBeenCalledTimes(fetched ? 1 : 0);
     expect(groups?.gpt).toEqual(fetched ? ['gpt-fresh'] : ['gpt-cached']);
   });
 
-  test.each(['not json', '{"timestamp":"x","models":{}}', `{"timestamp":${NOW},"models":{"gpt":[]}}`])(
+  test.each([
+    'not json',
+    '{"timestamp":"x","models":{}}',
+    `{"timestamp":${NOW},"url":"${pricingUrl}","models":{"gpt":[]}}`,
+    // a fresh list of another relay's pricing URL, or from before the cache named its URL
+    JSON.stringify({ timestamp: NOW, url: 'https://other-relay.test/api/pricing', models: cached }),
+    JSON.stringify({ timestamp: NOW, models: cached }),
+  ])(
     'an unusable cache entry %s is fetched again',
     async (entry) => {
       localStorage.setItem(MODEL_CACHE_KEY, entry);

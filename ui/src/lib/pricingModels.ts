@@ -56,11 +56,13 @@ function byCodeUnitsDescending(a: string, b: string): number {
   return a < b ? 1 : a > b ? -1 : 0;
 }
 
-function readCache(now: number): PricingModelGroups | null {
+// The cache holds the list of one pricing URL: a build for another relay does not show this one's models.
+function readCache(now: number, url: string): PricingModelGroups | null {
   try {
     const raw = localStorage.getItem(MODEL_CACHE_KEY);
     if (raw === null) return null;
-    const entry = JSON.parse(raw) as { timestamp?: unknown; models?: unknown };
+    const entry = JSON.parse(raw) as { timestamp?: unknown; url?: unknown; models?: unknown };
+    if (entry.url !== url) return null;
     if (typeof entry.timestamp !== 'number' || now - entry.timestamp >= MODEL_CACHE_LIFETIME_MS) return null;
     return isGroups(entry.models) ? entry.models : null;
   } catch {
@@ -68,9 +70,9 @@ function readCache(now: number): PricingModelGroups | null {
   }
 }
 
-function writeCache(models: PricingModelGroups, now: number): void {
+function writeCache(models: PricingModelGroups, now: number, url: string): void {
   try {
-    localStorage.setItem(MODEL_CACHE_KEY, JSON.stringify({ timestamp: now, models }));
+    localStorage.setItem(MODEL_CACHE_KEY, JSON.stringify({ timestamp: now, url, models }));
   } catch {
     // A full or blocked storage only costs the next start a request.
   }
@@ -78,13 +80,13 @@ function writeCache(models: PricingModelGroups, now: number): void {
 
 // `pricingUrl` is the relay's pricing endpoint, a build setting of the core (get_app_settings).
 export async function loadPricingModels(pricingUrl: string): Promise<PricingModelGroups | null> {
-  const cached = readCache(Date.now());
+  const cached = readCache(Date.now(), pricingUrl);
   if (cached) return cached;
   try {
     const response = await fetch(pricingUrl);
     if (!response.ok) return null;
     const groups = groupPricingModels(await response.json());
-    if (groups) writeCache(groups, Date.now());
+    if (groups) writeCache(groups, Date.now(), pricingUrl);
     return groups;
   } catch {
     return null;
