@@ -34,27 +34,19 @@ std::string brew_install(std::string_view package) {
 }
 
 std::string linux_package_install(std::string_view name, const Packages& p) {
-  return "if command -v apt-get >/dev/null 2>&1; then\n"
-         "  sudo apt-get update && sudo apt-get install -y " +
-         std::string(p.apt) +
-         "\n"
-         "elif command -v dnf >/dev/null 2>&1; then\n"
-         "  sudo dnf install -y " +
-         std::string(p.dnf) +
-         "\n"
-         "elif command -v pacman >/dev/null 2>&1; then\n"
-         "  sudo pacman -S --needed --noconfirm " +
-         std::string(p.pacman) +
-         "\n"
-         "elif command -v zypper >/dev/null 2>&1; then\n"
-         "  sudo zypper install -y " +
-         std::string(p.zypper) +
-         "\n"
-         "else\n"
-         "  echo \"没有找到 apt-get、dnf、pacman 或 zypper，请用系统的软件包管理器安装 " +
-         std::string(name) +
-         "。\"\n"
-         "fi";
+  // Each package manager: the program looked for, and its command that installs the runtime's packages.
+  const std::pair<std::string_view, std::string> managers[] = {
+      {"apt-get", "sudo apt-get update && sudo apt-get install -y " + std::string(p.apt)},
+      {"dnf", "sudo dnf install -y " + std::string(p.dnf)},
+      {"pacman", "sudo pacman -S --needed --noconfirm " + std::string(p.pacman)},
+      {"zypper", "sudo zypper install -y " + std::string(p.zypper)},
+  };
+  std::string script;
+  for (const auto& [program, install] : managers)
+    script += std::string(script.empty() ? "if" : "elif") + " command -v " + std::string(program) +
+              " >/dev/null 2>&1; then\n  " + install + "\n";
+  return script + "else\n  echo \"没有找到 apt-get、dnf、pacman 或 zypper，请用系统的软件包管理器安装 " +
+         std::string(name) + "。\"\nfi";
 }
 
 // The official Linux build: the file name comes from the release's SHASUMS256.txt, the download is checked
