@@ -10,10 +10,14 @@ import type {
   HistoryFileDiff,
   Route,
   RuntimeState,
+  ToolDefinition,
   VerifyResult,
 } from './types';
 
 export const get_app_settings = () => invoke<AppSettings>('get_app_settings');
+
+// Every tool the core knows, in the order the interface shows them.
+export const get_tool_catalogue = () => invoke<ToolDefinition[]>('get_tool_catalogue');
 
 export const get_tool_runtime_state = () => invoke<RuntimeState>('get_tool_runtime_state');
 

@@ -1,8 +1,10 @@
 // The relay's live model lists, read from its pricing endpoint and cached in
 // page storage for 15 minutes. Any failure gives null and the static lists
 // stay in use.
+import type { ModelGroup } from './types';
 
-export type PricingGroup = 'claude' | 'gpt' | 'gemini' | 'qwen' | 'mix';
+// The lists are kept by the model group a tool's record names.
+export type PricingGroup = ModelGroup;
 export type PricingModelGroups = Record<PricingGroup, string[]>;
 
 export const MODEL_CACHE_KEY = 'orvane.modelCache';

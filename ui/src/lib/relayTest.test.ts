@@ -1,4 +1,6 @@
 import { describe, expect, test, vi } from 'vitest';
+import { toolCatalogue } from '../test/catalogue';
+import { findDefinition } from '../data/tools';
 import { readErrorMessage, requestStyleOf, testRelayConnection } from './relayTest';
 
 function mockFetch(response: Response | Error | string) {
@@ -63,8 +65,9 @@ describe('testRelayConnection requests', () => {
     ['claudedesktop', 'anthropic'],
     ['codex', 'openai'],
     ['opencode', 'openai'],
+    ['aider', 'openai'], // not in the catalogue
   ])('tool %s tests in the %s style', (id, style) => {
-    expect(requestStyleOf(id)).toBe(style);
+    expect(requestStyleOf(findDefinition(toolCatalogue, id))).toBe(style);
   });
 });
 

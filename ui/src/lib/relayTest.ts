@@ -1,15 +1,17 @@
 // The key test: one tiny chat request to the relay in the tool's request
 // style. Only the outcome matters; the reply is not read.
+import type { RequestStyle, ToolDefinition } from './types';
 
-export type RequestStyle = 'anthropic' | 'openai';
+export type { RequestStyle } from './types';
 
 export interface TestResult {
   ok: boolean;
   message?: string;
 }
 
-export const requestStyleOf = (toolId: string): RequestStyle =>
-  toolId === 'claude' || toolId === 'claudedesktop' ? 'anthropic' : 'openai';
+// The style the tool's record names; a tool the catalogue does not know tests in the OpenAI style.
+export const requestStyleOf = (definition: Pick<ToolDefinition, 'requestStyle'> | null | undefined): RequestStyle =>
+  definition?.requestStyle ?? 'openai';
 
 interface RelayRequest {
   url: string;

@@ -74,6 +74,41 @@ export interface HistoryFileDiff {
 // The vendors' APIs whose base URL the official route writes.
 export type OfficialApi = 'anthropic' | 'openai' | 'gemini' | 'dashscope';
 
+// The family of models a tool's relay choices come from: the key of the relay's live model lists.
+export type ModelGroup = 'claude' | 'gpt' | 'gemini' | 'qwen' | 'mix';
+
+// How the key test asks the relay on the tool's behalf.
+export type RequestStyle = 'anthropic' | 'openai';
+
+// The base URL of `api` is a build setting of the core (AppSettings.officialBaseUrls).
+export interface OfficialEndpoint {
+  api: OfficialApi;
+  models: string[];
+}
+
+/** A tutorial as the core keeps it: its texts hold TUTORIAL_RELAY_PLACEHOLDER where the relay base URL goes. */
+export interface ToolTutorial {
+  steps: string[];
+  note: string;
+}
+
+/** One tool of `get_tool_catalogue`: what the interface shows of it besides its status. Optional members are absent when not set. */
+export interface ToolDefinition {
+  id: string;
+  name: string;
+  category: ToolCategory;
+  desc: string;
+  defaultModel: string; // "" for tools without model configuration
+  modelGroup: ModelGroup;
+  modelChoices: string[]; // the static list, used when the live lists have none
+  requestStyle: RequestStyle;
+  official?: OfficialEndpoint;
+  advanced?: true;
+  noModelConfig?: true;
+  website?: string;
+  tutorial?: ToolTutorial;
+}
+
 // The build-time settings of the core (get_app_settings): the program's version and every
 // endpoint the page shows, opens or asks. The page keeps no copy of them.
 export interface AppSettings {

@@ -1,15 +1,9 @@
 import { useEffect, useRef, useState } from 'react';
 import { ChevronDown } from 'lucide-react';
-import { toolDefinitions, type ToolDefinition } from '../data/tools';
+import { fillTutorial, tutorialDefinitions } from '../data/tools';
 import { ToolLogo } from '../components/ToolLogo';
 import { useTools } from '../state/ToolsProvider';
 import { tutorialsIntro } from './guideContent';
-
-type TutorialDefinition = ToolDefinition & { tutorial: NonNullable<ToolDefinition['tutorial']> };
-
-export const tutorialDefinitions: TutorialDefinition[] = toolDefinitions.filter(
-  (definition): definition is TutorialDefinition => definition.tutorial !== undefined,
-);
 
 function TutorialStep({ index, text }: { index: number; text: string }) {
   const block = text.includes('\n');
@@ -30,7 +24,8 @@ function TutorialStep({ index, text }: { index: number; text: string }) {
 }
 
 export function EditorTutorials() {
-  const { tutorialTarget, setTutorialTarget, relayBaseUrl } = useTools();
+  const { catalogue, tutorialTarget, setTutorialTarget, relayBaseUrl } = useTools();
+  const tutorials = tutorialDefinitions(catalogue);
   const [openId, setOpenId] = useState<string | null>(null);
   const rows = useRef(new Map<string, HTMLDivElement>());
 
@@ -51,15 +46,15 @@ export function EditorTutorials() {
     rows.current.get(id)?.scrollIntoView({ behavior: 'smooth', block: 'start' });
   }, [openId]);
 
-  if (tutorialDefinitions.length === 0) return null;
+  if (tutorials.length === 0) return null;
 
   return (
     <>
-      <p className="mb-3 text-[12.5px] text-cyber-text-secondary">{tutorialsIntro}</p>
+      <p className="mb-3 text-[12.5px] text-cyber-text-secondary">{tutorialsIntro(tutorials)}</p>
       <div className="divide-y divide-cyber-border/60 rounded-[14px] border border-cyber-border bg-cyber-surface shadow-cyber-card">
-        {tutorialDefinitions.map((definition) => {
+        {tutorials.map((definition) => {
           const open = openId === definition.id;
-          const tutorial = definition.tutorial(relayBaseUrl);
+          const tutorial = fillTutorial(definition.tutorial, relayBaseUrl);
           return (
             <div
               key={definition.id}

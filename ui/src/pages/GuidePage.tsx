@@ -1,7 +1,8 @@
 import type { ReactNode } from 'react';
 import { CircleHelp, Lightbulb, Rocket } from 'lucide-react';
 import { useTools } from '../state/ToolsProvider';
-import { EditorTutorials, tutorialDefinitions } from './EditorTutorials';
+import { tutorialDefinitions } from '../data/tools';
+import { EditorTutorials } from './EditorTutorials';
 import { domainOf, guideCategories, guideFaq, guideRoutes, guideSteps } from './guideContent';
 
 const card = 'rounded-[14px] border border-cyber-border bg-cyber-surface shadow-cyber-card';
@@ -18,7 +19,7 @@ export function GuideSection({ label, children }: { label: string; children: Rea
 }
 
 export function GuidePage() {
-  const { appSettings } = useTools();
+  const { appSettings, catalogue } = useTools();
   const relayDomain = appSettings ? domainOf(appSettings.relayWebsite) : '澄岚官网';
   return (
     <div className="space-y-6 pb-4">
@@ -74,7 +75,7 @@ export function GuidePage() {
 
       <GuideSection label="工具分类怎么选">
         <div className="grid grid-cols-1 gap-3 sm:grid-cols-2">
-          {guideCategories.map((category) => (
+          {guideCategories(catalogue).map((category) => (
             <div key={category.name} className={`flex gap-3 p-4 ${card}`}>
               <div className="flex h-9 w-9 shrink-0 items-center justify-center rounded-xl bg-cyber-elevated">
                 <category.icon size={18} className="text-cyber-text-secondary" />
@@ -102,7 +103,7 @@ export function GuidePage() {
         </div>
       </GuideSection>
 
-      {tutorialDefinitions.length > 0 && (
+      {tutorialDefinitions(catalogue).length > 0 && (
         <GuideSection label="编辑器接入中转教程">
           <EditorTutorials />
         </GuideSection>

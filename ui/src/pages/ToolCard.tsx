@@ -1,30 +1,29 @@
-import type { ToolStatus } from '../lib/types';
-import { findDefinition } from '../data/tools';
+import type { ToolDefinition, ToolStatus } from '../lib/types';
 import { Spinner } from '../components/Spinner';
 import { ToolLogo } from '../components/ToolLogo';
 import { categoryLabel } from './catalogueFilter';
 
 interface ToolCardProps {
   tool: ToolStatus;
+  definition: ToolDefinition | undefined; // absent until the catalogue is loaded
   position: number;
   selected: boolean;
   installing: boolean;
-  advanced: boolean;
   onSelect: (id: string) => void;
   onInstall: (id: string) => void;
 }
 
 export function ToolCard({
   tool,
+  definition,
   position,
   selected,
   installing,
-  advanced,
   onSelect,
   onInstall,
 }: ToolCardProps) {
-  const definition = findDefinition(tool.id);
   const installed = tool.installed;
+  const advanced = definition?.advanced === true;
 
   return (
     <div

@@ -6,6 +6,7 @@ import { ToolCard } from './ToolCard';
 
 export function ToolCatalogueView() {
   const {
+    catalogue,
     tools,
     isScanning,
     refresh,
@@ -85,10 +86,10 @@ export function ToolCatalogueView() {
                   <ToolCard
                     key={tool.id}
                     tool={tool}
+                    definition={findDefinition(catalogue, tool.id)}
                     position={position}
                     selected={tool.id === selectedTool}
                     installing={installing === tool.id}
-                    advanced={findDefinition(tool.id)?.advanced === true}
                     onSelect={selectTool}
                     onInstall={install}
                   />

@@ -6,6 +6,7 @@ import { ToolDetailPanel } from './ToolDetailPanel';
 
 const commands = vi.hoisted(() => ({
   get_app_settings: vi.fn(async () => (await import('../test/fakeNative')).appSettings()),
+  get_tool_catalogue: vi.fn(async () => (await import('../test/catalogue')).toolCatalogue),
   get_tool_runtime_state: vi.fn<() => Promise<RuntimeState>>(),
   load_saved_keys: vi.fn(async () => null),
   save_saved_keys: vi.fn(async () => true as const),
@@ -45,15 +46,16 @@ const tools = [
   status('vscode', 'VS Code', { category: 'IDE', noModelConfig: true, statusText: '已安装' }),
 ];
 
-/** Buttons that select a tool, and the current toast, beside the panel. */
+/** Buttons that select a tool, the current toast and how many tools the catalogue has, beside the panel. */
 function Probe() {
-  const { selectTool, toast } = useTools();
+  const { selectTool, toast, catalogue } = useTools();
   return (
     <>
       {tools.map((tool) => (
         <button key={tool.id} type="button" onClick={() => selectTool(tool.id)}>{`select ${tool.id}`}</button>
       ))}
       <output data-testid="toast">{toast?.msg ?? ''}</output>
+      <output data-testid="catalogue-size">{catalogue.length}</output>
     </>
   );
 }
@@ -66,6 +68,7 @@ async function renderPanel() {
     </ToolsProvider>,
   );
   await waitFor(() => expect(commands.get_tool_runtime_state).toHaveBeenCalled());
+  await waitFor(() => expect(screen.getByTestId('catalogue-size')).not.toHaveTextContent(/^0$/));
 }
 
 const select = (id: string) =>

@@ -1,4 +1,5 @@
 import { BookOpen, X } from 'lucide-react';
+import { fillTutorial } from '../data/tools';
 import { ToolLogo } from '../components/ToolLogo';
 import { VerifyOutcomeView } from '../components/VerifyOutcomeView';
 import { useTools } from '../state/ToolsProvider';
@@ -25,7 +26,7 @@ export function ToolDetailPanel() {
   if (!shownTool || !definition) return null;
 
   const noConfig = definition.noModelConfig === true;
-  const tutorial = noConfig ? definition.tutorial?.(relayBaseUrl) : undefined;
+  const tutorial = noConfig && definition.tutorial ? fillTutorial(definition.tutorial, relayBaseUrl) : undefined;
   // Only command-line tools and agents can answer a prompt without a window.
   const verifiable = definition.category === 'CLI Code' || definition.category === 'Agents';
   const outcome = verification.outcomes[definition.id];

@@ -10,6 +10,7 @@ const commands = vi.hoisted(() => ({
     pricingUrl: 'https://relay-api.test/api/pricing',
     officialBaseUrls: { anthropic: 'a', openai: 'o', gemini: 'g', dashscope: 'd' },
   })),
+  get_tool_catalogue: vi.fn(async () => (await import('../test/catalogue')).toolCatalogue),
   get_tool_runtime_state: vi.fn(async () => ({ relayBaseUrl: 'http://127.0.0.1:1/v1', tools: [] })),
   load_saved_keys: vi.fn(async () => null),
   save_saved_keys: vi.fn(async () => true as const),

@@ -1,5 +1,6 @@
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, describe, expect, test, vi } from 'vitest';
+import { toolCatalogue } from '../test/catalogue';
 import { appSettings, fakeNative, runtimeState, toolStatus } from '../test/fakeNative';
 import { renderTools, settle } from '../test/renderTools';
 import { ToolsProvider, useTools } from './ToolsProvider';
@@ -56,6 +57,41 @@ describe('start and refresh', () => {
     expect(result.current.appSettings).toBeNull();
     expect(result.current.toast).toEqual({ kind: 'err', msg: '读取应用设置失败：未知命令: get_app_settings' });
     expect(vi.mocked(globalThis.fetch)).not.toHaveBeenCalled();
+  });
+
+  test("the core's catalogue is asked once at start and gives the selected tool its record", async () => {
+    const native = fakeNative();
+    const { result } = await renderTools();
+    expect(result.current.catalogue).toEqual(toolCatalogue);
+    act(() => result.current.selectTool('codex'));
+    expect(result.current.selectedDefinition?.name).toBe('Codex CLI');
+    expect([result.current.officialAvailable, result.current.selectedModel]).toEqual([true, 'gpt-5.5']);
+    await act(() => result.current.refresh());
+    expect(native.callsOf('get_tool_catalogue')).toEqual([{}]);
+  });
+
+  // Until the catalogue is in, a tool is shown as one the catalogue does not know.
+  test.each([
+    ['not answered yet', () => new Promise(() => undefined), null],
+    [
+      'refused',
+      () => {
+        throw '未知命令: get_tool_catalogue';
+      },
+      { kind: 'err', msg: '读取工具信息失败：未知命令: get_tool_catalogue' },
+    ],
+  ])('a catalogue %s: the tools still list, a selected one has no record', async (_, answer, toast) => {
+    fakeNative({ get_tool_catalogue: answer });
+    const { result } = await renderTools();
+    expect([result.current.catalogue, result.current.tools.map((t) => t.id)]).toEqual([[], ['codex']]);
+    expect(result.current.toast).toEqual(toast);
+    act(() => result.current.selectTool('codex'));
+    expect(result.current.selectedDefinition).toBeNull();
+    expect([result.current.officialAvailable, result.current.activeModelChoices, result.current.selectedModel]).toEqual([
+      false,
+      [],
+      '',
+    ]);
   });
 
   test('isScanning is true while a scan runs', async () => {

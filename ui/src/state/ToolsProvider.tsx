@@ -3,7 +3,7 @@
  *
  * Wrap the page in <ToolsProvider> and read everything through useTools():
  *
- *   Values  appSettings, tools, relayBaseUrl, isScanning, selectedTool, activeCategory, query,
+ *   Values  appSettings, catalogue, tools, relayBaseUrl, isScanning, selectedTool, activeCategory, query,
  *           selectedToolStatus, selectedDefinition, officialAvailable, route, apiKey,
  *           activeModelChoices, selectedModel, installing, applying, testing, launching,
  *           launchAfterApply, agreedConfigPolicy, toast, precheckIssues, repairResults,
@@ -17,7 +17,9 @@
  *           openFolder(id), openWebsite(url), showToast(record), dismissToast(), holdToast(b)
  *
  * The endpoints (relay, its website and pricing list, the vendors' APIs) and the version come
- * from the core's build settings through get_app_settings; the page has no copy of its own.
+ * from the core's build settings through get_app_settings, and every tool's record (name,
+ * description, model lists, tutorial) from get_tool_catalogue; the page has no copy of its own.
+ * Views look a tool's record up with findDefinition(catalogue, id).
  * Actions have stable identities, never throw, and report failures by toast.
  * `handleLaunch` asks the diagnosis for the selected tool first: when an issue
  * would break this launch (a runtime or the configuration) it only sets
@@ -43,6 +45,7 @@ export type { CategoryKey, PageId, ToastRecord, ToolsState } from './toolsState'
 
 const initialState: CoreState = {
   appSettings: null,
+  catalogue: [],
   runtime: null,
   runningScans: 0,
   selectedTool: null,
@@ -71,7 +74,7 @@ function deriveValues(s: CoreState): ToolsValues {
   const { runtime, runningScans, routes, chosenModels, relayKeys, officialKeys, pricingModelGroups, ...plain } = s;
   const tools = runtime?.tools ?? [];
   const status = tools.find((t) => t.id === s.selectedTool) ?? null;
-  const definition = findDefinition(s.selectedTool) ?? null;
+  const definition = findDefinition(s.catalogue, s.selectedTool) ?? null;
   const selection = deriveSelection({
     selectedTool: s.selectedTool,
     definition,
@@ -157,6 +160,10 @@ export function ToolsProvider({ children }: { children: ReactNode }) {
           if (groups) set({ pricingModelGroups: groups });
         },
         (e) => actions.showToast({ kind: 'err', msg: '读取应用设置失败：' + errorText(e) }),
+      );
+      void commands.get_tool_catalogue().then(
+        (catalogue) => set({ catalogue }),
+        (e) => actions.showToast({ kind: 'err', msg: '读取工具信息失败：' + errorText(e) }),
       );
       void keyStore.load().then((maps) => set({ relayKeys: maps.relay, officialKeys: maps.official }));
       void actions.refresh();

@@ -31,7 +31,7 @@ export interface ActionContext {
 }
 
 export function toolDisplayName(values: ToolsValues, toolId: string): string {
-  return values.tools.find((t) => t.id === toolId)?.name ?? findDefinition(toolId)?.name ?? '工具';
+  return values.tools.find((t) => t.id === toolId)?.name ?? findDefinition(values.catalogue, toolId)?.name ?? '工具';
 }
 
 export function createActions(ctx: ActionContext): ToolsActions {
@@ -181,7 +181,7 @@ export function createActions(ctx: ActionContext): ToolsActions {
       if (model === '') return err('请先填写模型名');
       set({ testing: true });
       try {
-        const result = await testRelayConnection(s.relayBaseUrl, key, model, requestStyleOf(s.selectedTool));
+        const result = await testRelayConnection(s.relayBaseUrl, key, model, requestStyleOf(s.selectedDefinition));
         if (result.ok) ok(`连接成功，模型「${model}」可用`);
         else err('测试失败：' + (result.message || '未知错误'));
       } finally {

@@ -1,7 +1,8 @@
 import { describe, expect, test } from 'vitest';
-import { findDefinition, gptModels, officialOpenAI } from '../data/tools';
+import { findDefinition } from '../data/tools';
 import type { PricingModelGroups } from '../lib/pricingModels';
 import type { ToolStatus } from '../lib/types';
+import { definitionOf, toolCatalogue } from '../test/catalogue';
 import { deriveSelection, modelGroupOf, type SelectionInputs } from './derive';
 
 const status = (id: string, currentModel: string): ToolStatus => ({
@@ -30,7 +31,7 @@ const live: PricingModelGroups = {
 function inputs(toolId: string | null, over: Partial<SelectionInputs> = {}): SelectionInputs {
   return {
     selectedTool: toolId,
-    definition: findDefinition(toolId) ?? null,
+    definition: findDefinition(toolCatalogue, toolId) ?? null,
     status: toolId ? status(toolId, '') : null,
     routes: {},
     chosenModels: {},
@@ -90,10 +91,10 @@ describe('route and key', () => {
 
 describe('model choices', () => {
   test.each([
-    ['codex relay, no live lists', 'codex', 'relay', null, gptModels],
+    ['codex relay, no live lists', 'codex', 'relay', null, definitionOf('codex').modelChoices],
     ['codex relay, live gpt list', 'codex', 'relay', live, live.gpt],
-    ['codex official ignores live lists', 'codex', 'official', live, officialOpenAI.models],
-    ['gemini relay, live gemini list empty', 'gemini', 'relay', live, findDefinition('gemini')?.modelChoices],
+    ['codex official ignores live lists', 'codex', 'official', live, definitionOf('codex').official?.models],
+    ['gemini relay, live gemini list empty', 'gemini', 'relay', live, definitionOf('gemini').modelChoices],
     ['opencode uses the mixed live list', 'opencode', 'relay', live, live.mix],
     ['claudedesktop uses the claude live list', 'claudedesktop', 'relay', live, live.claude],
     ['vscode takes the mixed live list (the panel never shows it)', 'vscode', 'relay', live, live.mix],
@@ -112,7 +113,7 @@ describe('model choices', () => {
     ['hermes', 'mix'],
     ['aider', 'mix'],
   ])('modelGroupOf(%s) = %s', (id, group) => {
-    expect(modelGroupOf(id)).toBe(group);
+    expect(modelGroupOf(findDefinition(toolCatalogue, id))).toBe(group);
   });
 });
 

@@ -1,8 +1,7 @@
 // The values the views read that follow from the selection: route, key,
 // model choices and the selected model.
-import type { ToolDefinition } from '../data/tools';
 import type { PricingGroup, PricingModelGroups } from '../lib/pricingModels';
-import type { Route, ToolStatus } from '../lib/types';
+import type { Route, ToolDefinition, ToolStatus } from '../lib/types';
 
 export type KeyMap = Record<string, string>;
 
@@ -25,22 +24,10 @@ export interface Selection {
   selectedModel: string;
 }
 
-export function modelGroupOf(toolId: string): PricingGroup {
-  switch (toolId) {
-    case 'claude':
-    case 'claudedesktop':
-      return 'claude';
-    case 'codex':
-    case 'codexdesktop':
-      return 'gpt';
-    case 'gemini':
-      return 'gemini';
-    case 'qwencode':
-      return 'qwen';
-    default:
-      return 'mix';
-  }
-}
+// The live list a tool's relay choices come from, as its record names; the mixed one for a tool the
+// catalogue does not know.
+export const modelGroupOf = (definition: Pick<ToolDefinition, 'modelGroup'> | null | undefined): PricingGroup =>
+  definition?.modelGroup ?? 'mix';
 
 export const chosenModelKey = (toolId: string, route: Route) => `${toolId}|${route}`;
 
@@ -65,7 +52,7 @@ export function deriveSelection(i: SelectionInputs): Selection {
 
   let activeModelChoices: string[] = [];
   if (d) {
-    const live = i.selectedTool !== null ? i.pricingModelGroups?.[modelGroupOf(i.selectedTool)] : undefined;
+    const live = i.selectedTool !== null ? i.pricingModelGroups?.[modelGroupOf(d)] : undefined;
     if (route === 'official' && d.official) activeModelChoices = d.official.models;
     else if (live && live.length > 0) activeModelChoices = live;
     else activeModelChoices = d.modelChoices;

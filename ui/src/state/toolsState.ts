@@ -1,7 +1,14 @@
 // The shared state's shape, as the views see it through useTools().
-import type { ToolDefinition } from '../data/tools';
 import type { PricingModelGroups } from '../lib/pricingModels';
-import type { AppSettings, DiagnoseIssue, Route, RuntimeState, ToolCategory, ToolStatus } from '../lib/types';
+import type {
+  AppSettings,
+  DiagnoseIssue,
+  Route,
+  RuntimeState,
+  ToolCategory,
+  ToolDefinition,
+  ToolStatus,
+} from '../lib/types';
 import type { KeyMap } from './derive';
 import type { RepairResult } from './repairs';
 
@@ -17,6 +24,9 @@ export interface ToastRecord {
 // Fields the views read exactly as the provider keeps them.
 interface PlainFields {
   appSettings: AppSettings | null; // the core's build settings, once get_app_settings answered
+  // Every tool the core knows (get_tool_catalogue); empty until it answered, so that views behave
+  // then as for a tool without a definition.
+  catalogue: ToolDefinition[];
   selectedTool: string | null;
   activeCategory: CategoryKey;
   query: string;

@@ -2,6 +2,7 @@
 // a table of handlers and records every call.
 import { vi } from 'vitest';
 import type { AppSettings, RuntimeState, ToolStatus } from '../lib/types';
+import { toolCatalogue } from './catalogue';
 
 type Handler = (args: Record<string, unknown>) => unknown;
 
@@ -44,6 +45,7 @@ export const appSettings = (): AppSettings => ({
 
 const defaults: Record<string, Handler> = {
   get_app_settings: () => appSettings(),
+  get_tool_catalogue: () => toolCatalogue,
   get_tool_runtime_state: () => runtimeState(),
   load_saved_keys: () => null,
   save_saved_keys: () => true,
