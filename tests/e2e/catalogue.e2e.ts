@@ -1,9 +1,35 @@
 // The catalogue page against the real core: every tool's card with the status the scan reports,
-// and the filter chips, the search box and the empty result.
+// and the filter chips, the search box and the empty result; every tool of the core's catalogue
+// shown with its record and logo, and no logo of a tool the core does not know.
+import { readdirSync } from 'node:fs';
+import { join } from 'node:path';
+import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { card, useRunningApp } from './support/app';
+import { repoRoot } from './support/harness';
 
-const ids = async (page: import('playwright-core').Page) =>
+const logoDir = join(repoRoot, 'ui', 'public', 'icons', 'tools');
+
+interface Envelope {
+  ok: boolean;
+  value?: unknown;
+  error?: string;
+}
+
+// The core's answer to get_tool_catalogue, asked through the page's bridge as the interface asks it.
+const coreCatalogue = (page: Page) =>
+  page.evaluate(async () => {
+    const bridge = (
+      window as unknown as {
+        webkit: { messageHandlers: { orvane: { postMessage(m: unknown): Promise<Envelope> } } };
+      }
+    ).webkit.messageHandlers.orvane;
+    const reply = await bridge.postMessage({ cmd: 'get_tool_catalogue', args: {} });
+    if (!reply.ok) throw new Error(reply.error);
+    return reply.value as { id: string; desc: string }[];
+  });
+
+const ids = async (page: Page) =>
   page
     .locator('[data-testid^="tool-card-"]')
     .evaluateAll((cards) => cards.map((c) => c.getAttribute('data-testid')!.replace('tool-card-', '')));
@@ -51,5 +77,24 @@ describe('catalogue page', () => {
     await search.fill('');
     await chip('全部').click();
     expect((await ids(page)).length).toBe(21);
+  });
+
+  it("shows every tool of the core's catalogue with its description and logo, and no logo is of another tool", async () => {
+    const { page } = app();
+    const catalogue = await coreCatalogue(page);
+    const catalogueIds = catalogue.map((d) => d.id);
+    const logoIds = readdirSync(logoDir).map((file) => file.replace(/\.(svg|png)$/, ''));
+    expect(catalogueIds.filter((id) => !logoIds.includes(id))).toEqual([]);
+    expect(logoIds.filter((id) => !catalogueIds.includes(id))).toEqual([]);
+
+    await expect.poll(async () => (await ids(page)).sort()).toEqual([...catalogueIds].sort());
+    for (const { id, desc } of catalogue) {
+      expect(await card(page, id).locator('p').textContent(), id).toBe(desc);
+      await expect
+        .poll(() => card(page, id).locator('img').evaluate((img: HTMLImageElement) => img.complete && img.naturalWidth > 0), {
+          message: `${id} shows its logo`,
+        })
+        .toBe(true);
+    }
   });
 });
