@@ -23,7 +23,6 @@ namespace {
 
 struct Tool {
   const char* id;
-  orvane::Writer writer;
   std::vector<std::pair<const char*, const char*>> files;  // real-looking content to start from
 };
 
@@ -51,12 +50,10 @@ int main(int argc, char** argv) {
 
   const std::vector<Tool> tools = {
       {"codex",
-       orvane::write_codex_profile,
        {{".codex/config.toml",
          "# mine\nmodel = \"o3\"\n\n[projects.\"/home/me/src\"]\ntrust_level = \"trusted\"\n"},
         {".codex/auth.json", "{\"OPENAI_API_KEY\": \"sk-old\"}"}}},
       {"nanobot",
-       orvane::write_nanobot_profile,
        {{".nanobot/config.json", "{\"channels\": {\"telegram\": {}}}"}}},
   };
   std::printf("profile apply with history vs without (%d rounds each, medians; goal ratio <= 1.3)\n", rounds);
@@ -70,10 +67,10 @@ int main(int argc, char** argv) {
     std::vector<double> with, without;
     for (int i = 0; i < rounds; ++i) {
       const std::string model = "gpt-5." + std::to_string(i % 7);  // every round changes the files
-      without.push_back(millis([&] { (void)tool.writer(base, "sk-bench-1234", model); }));
+      without.push_back(millis([&] { (void)orvane::write_profile(tool.id, base, "sk-bench-1234", model); }));
       with.push_back(millis([&] {
         (void)orvane::with_config_history({tool.id, "接入澄岚中转", model, "relay"}, files,
-                                          [&] { return tool.writer(base, "sk-bench-1234", model); });
+                                          [&] { return orvane::write_profile(tool.id, base, "sk-bench-1234", model); });
       }));
     }
     double w = median(with), wo = median(without);

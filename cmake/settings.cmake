@@ -8,22 +8,11 @@ set(ORVANE_OPENAI_BASE_URL "https://api.openai.com/v1" CACHE STRING "Official Op
 set(ORVANE_GEMINI_BASE_URL "https://generativelanguage.googleapis.com" CACHE STRING "Official Google Generative Language API base")
 set(ORVANE_DASHSCOPE_BASE_URL "https://dashscope.aliyuncs.com/compatible-mode/v1" CACHE STRING "Official Alibaba DashScope base")
 
-# Install actions: package mirrors, the PicoClaw package that `go install` builds, download pages.
+# Install actions: package mirrors (each tool's package or download page is in its record).
 set(ORVANE_NPM_REGISTRY_MIRROR "https://registry.npmmirror.com" CACHE STRING "npm registry mirror (--registry)")
 set(ORVANE_PYPI_MIRROR "https://pypi.tuna.tsinghua.edu.cn/simple" CACHE STRING "Python package index mirror (pip -i), ending in /simple")
 set(ORVANE_GO_PROXY_MIRROR "https://goproxy.cn" CACHE STRING "Go module proxy mirror (GOPROXY, followed by ,direct)")
 set(ORVANE_NODE_DIST_URL "https://npmmirror.com/mirrors/node/latest-v24.x" CACHE STRING "Folder of the Node.js release the runtime installer fetches on Linux (holds SHASUMS256.txt)")
-set(ORVANE_PICOCLAW_GO_MODULE "github.com/sipeed/picoclaw/cmd/picoclaw" CACHE STRING "PicoClaw path for go install (its module, plus the folder of its main package)")
-set(ORVANE_PAGE_CURSOR "https://cursor.com" CACHE STRING "Cursor download page")
-set(ORVANE_PAGE_VSCODE "https://code.visualstudio.com" CACHE STRING "Visual Studio Code download page")
-set(ORVANE_PAGE_WINDSURF "https://windsurf.com/editor" CACHE STRING "Windsurf download page")
-set(ORVANE_PAGE_TRAE "https://www.trae.ai" CACHE STRING "Trae download page")
-set(ORVANE_PAGE_TRAECN "https://www.trae.cn" CACHE STRING "Trae (mainland China) download page")
-set(ORVANE_PAGE_QODER "https://qoder.com" CACHE STRING "Qoder download page")
-set(ORVANE_PAGE_CLAUDEDESKTOP "https://claude.ai/download" CACHE STRING "Claude desktop download page")
-set(ORVANE_PAGE_CODEXDESKTOP "https://openai.com/codex" CACHE STRING "Codex page on OpenAI's website")
-set(ORVANE_PAGE_WORKBUDDY "https://www.workbuddy.ai" CACHE STRING "WorkBuddy website")
-set(ORVANE_PAGE_CLAWX "https://github.com/ValueCell-ai/ClawX" CACHE STRING "ClawX website")
 
 configure_file(${CMAKE_SOURCE_DIR}/src/app/settings.h.in ${CMAKE_BINARY_DIR}/generated/app/settings.h @ONLY)
 

@@ -3,6 +3,7 @@
 #include "actions/terminal_script.h"
 #include "app/settings.h"
 #include "catalogue/catalogue.h"
+#include "catalogue/tool_records.h"
 #include "platform/opener.h"
 
 namespace orvane {
@@ -17,47 +18,31 @@ std::string pip(std::string_view package) {
   return "python3 -m pip install -U " + std::string(package) + " -i " + settings::pypi_mirror;
 }
 
-struct Row {
-  std::string_view tool_id;
-  InstallAction action;
-};
-
-const std::vector<Row>& install_table() {
-  using enum InstallAction::Kind;
-  static const std::vector<Row> table = {
-      {"claude", {command, npm("@anthropic-ai/claude-code")}},
-      {"codex", {command, npm("@openai/codex")}},
-      {"gemini", {command, npm("@google/gemini-cli")}},
-      {"opencode", {command, npm("opencode-ai")}},
-      {"qwencode", {command, npm("@qwen-code/qwen-code")}},
-      {"codebuddy", {command, npm("@tencent-ai/codebuddy-code")}},
-      {"openclaw", {command, npm("openclaw")}},
-      {"nanobot", {command, pip("nanobot-ai")}},
-      {"hermes", {command, pip("hermes-agent")}},
-      {"aider", {command, pip("aider-chat")}},
-      {"zeroclaw", {command, "cargo install zeroclaw"}},
-      {"picoclaw",
-       {command, std::string("GOPROXY=") + settings::go_proxy_mirror + ",direct go install " +
-                     settings::picoclaw_go_module + "@latest"}},
-      {"cursor", {page, settings::page_cursor}},
-      {"vscode", {page, settings::page_vscode}},
-      {"windsurf", {page, settings::page_windsurf}},
-      {"trae", {page, settings::page_trae}},
-      {"traecn", {page, settings::page_traecn}},
-      {"qoder", {page, settings::page_qoder}},
-      {"claudedesktop", {page, settings::page_claudedesktop}},
-      {"codexdesktop", {page, settings::page_codexdesktop}},
-      {"workbuddy", {page, settings::page_workbuddy}},
-      {"clawx", {page, settings::page_clawx}},
-  };
-  return table;
+std::string go_install(std::string_view module) {
+  return std::string("GOPROXY=") + settings::go_proxy_mirror + ",direct go install " + std::string(module) + "@latest";
 }
 
 }  // namespace
 
 std::optional<InstallAction> install_action(std::string_view tool_id) {
-  for (const Row& row : install_table())
-    if (row.tool_id == tool_id) return row.action;
+  const ToolRecord* record = find_record(tool_id);
+  if (!record) return std::nullopt;
+  using enum InstallAction::Kind;
+  const std::string_view package = record->install.package;
+  switch (record->install.kind) {
+    case Install::Kind::none:
+      return std::nullopt;
+    case Install::Kind::npm:
+      return InstallAction{command, npm(package)};
+    case Install::Kind::pip:
+      return InstallAction{command, pip(package)};
+    case Install::Kind::cargo:
+      return InstallAction{command, "cargo install " + std::string(package)};
+    case Install::Kind::go:
+      return InstallAction{command, go_install(package)};
+    case Install::Kind::page:
+      return InstallAction{page, std::string(package)};
+  }
   return std::nullopt;
 }
 

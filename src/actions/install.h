@@ -14,7 +14,7 @@ struct InstallAction {
   std::string value;  // the install command line, or the page's address
 };
 
-// The install table: the catalogue ids plus "aider" (exact, case-sensitive); none for any other id.
+// From the tool's record (exact, case-sensitive id, listed or not); none for any other id.
 std::optional<InstallAction> install_action(std::string_view tool_id);
 
 // Opens the download page, or writes and runs an install script (terminal_script.h). "不支持的工具" for an id

@@ -5,6 +5,7 @@
 #include "actions/override_vars.h"
 #include "catalogue/detect.h"
 #include "catalogue/probe.h"
+#include "catalogue/tool_config.h"
 #include "platform/opener.h"
 #include "profiles/env_values.h"
 
@@ -29,24 +30,27 @@ const json* string_member(const json& object, std::string_view name) {
   return it != object.end() && it->is_string() ? &*it : nullptr;
 }
 
+std::optional<std::string> model_from_home(const ToolDescriptor& tool, const std::optional<fs::path>& home) {
+  if (!home || !tool.config || tool.config->base != FileAt::Base::home) return std::nullopt;
+  return configured_model(tool, *home / tool.config->path);
+}
+
 std::string command_line_for(const ToolDescriptor& tool, const std::optional<fs::path>& home) {
-  if (tool.id == "openclaw") return "openclaw chat";
-  if (tool.id == "codebuddy") {
-    std::optional<std::string> model =
-        home ? codebuddy_model(*home / ".codebuddy" / "models.json") : std::nullopt;
-    return model ? "codebuddy --model " + shell_single_quote(*model) : "codebuddy";
-  }
-  return std::string(tool.command);
+  std::string line(tool.command);
+  if (!tool.launch.args.empty()) line += " " + std::string(tool.launch.args);
+  if (!tool.launch.model_flag.empty())
+    if (auto model = model_from_home(tool, home))
+      line += " " + std::string(tool.launch.model_flag) + " " + shell_single_quote(*model);
+  return line;
 }
 
 std::vector<EnvExport> exports_for(const ToolDescriptor& tool, const std::optional<fs::path>& home) {
   if (!home) return {};
-  if (tool.id == "claude") {
-    auto settings_file = config_path("claude");
-    return settings_file ? claude_exports(*settings_file) : std::vector<EnvExport>{};
-  }
-  if (tool.id == "gemini") return gemini_exports(*home / ".gemini" / ".env");
-  return {};
+  const LaunchExports& exports = tool.launch.exports;
+  if (exports.kind == LaunchExports::Kind::none) return {};
+  const fs::path file = *home / exports.file.path;
+  if (exports.kind == LaunchExports::Kind::claude_settings) return claude_exports(file);
+  return env_file_exports(file, exports.names);
 }
 
 }  // namespace
@@ -70,11 +74,11 @@ std::vector<EnvExport> claude_exports(const fs::path& settings_file) {
   return out;
 }
 
-std::vector<EnvExport> gemini_exports(const fs::path& env_file) {
+std::vector<EnvExport> env_file_exports(const fs::path& env_file, const std::vector<std::string_view>& names) {
   std::optional<std::string> text = read_text_file(env_file);
   if (!text) return {};
   std::vector<EnvExport> out;
-  for (std::string_view name : {"GEMINI_API_KEY", "GOOGLE_GEMINI_BASE_URL"}) {
+  for (std::string_view name : names) {
     const std::string prefix = std::string(name) + "=";
     std::optional<std::string> last;
     size_t start = 0;
@@ -92,14 +96,10 @@ std::vector<EnvExport> gemini_exports(const fs::path& env_file) {
   return out;
 }
 
-std::optional<std::string> codebuddy_model(const fs::path& models_file) {
-  std::optional<json> root = read_json(models_file);
-  if (!root || !root->is_object()) return std::nullopt;
-  auto models = root->find("models");
-  if (models == root->end() || !models->is_array() || models->empty()) return std::nullopt;
-  const json* id = string_member(models->front(), "id");
-  if (!id) return std::nullopt;
-  return id->get<std::string>();
+std::optional<std::string> configured_model(const ToolDescriptor& tool, const fs::path& file) {
+  std::optional<std::string> text = read_text_file(file);
+  if (!text) return std::nullopt;
+  return read_model(tool.id, *text);
 }
 
 LaunchScript launch_script_for(const ToolDescriptor& tool, const std::optional<fs::path>& home) {
@@ -112,9 +112,9 @@ LaunchScript launch_script_for(const ToolDescriptor& tool, const std::optional<f
 }
 
 std::expected<void, std::string> launch_tool(std::string_view tool_id) {
-  std::optional<ToolDescriptor> tool = find_tool(tool_id);
+  const ToolDescriptor* tool = find_tool(tool_id);
   if (!tool) return std::unexpected("不支持的工具");
-  if (tool->id == "codexdesktop") return std::unexpected("Codex 桌面端仅支持 Windows");
+  if (tool->windows_only) return std::unexpected(std::string(tool->name) + "仅支持 Windows");
 
   if (tool->category == "Desktop" || tool->category == "IDE") {
     Detection found = detect_installed(*tool);

@@ -19,12 +19,12 @@ namespace orvane {
 // "model" (else from "env"). Nothing when the file is missing, not JSON or not an object.
 std::vector<EnvExport> claude_exports(const std::filesystem::path& settings_file);
 
-// GEMINI_API_KEY and GOOGLE_GEMINI_BASE_URL from the NAME=VALUE lines of Gemini CLI's .env file (the
-// last line of a name wins). Gemini CLI itself reads that file only in trusted folders.
-std::vector<EnvExport> gemini_exports(const std::filesystem::path& env_file);
+// Each of `names` from the NAME=VALUE lines of an environment file (the last line of a name wins).
+std::vector<EnvExport> env_file_exports(const std::filesystem::path& env_file,
+                                        const std::vector<std::string_view>& names);
 
-// The "id" of the first element of "models" in CodeBuddy's models file, when it is a string.
-std::optional<std::string> codebuddy_model(const std::filesystem::path& models_file);
+// The model that the tool's configuration in `file` names (its record's model key), when it names one.
+std::optional<std::string> configured_model(const ToolDescriptor& tool, const std::filesystem::path& file);
 
 // The launch script of a command-line tool or agent; `home` is none when it cannot be determined.
 LaunchScript launch_script_for(const ToolDescriptor& tool, const std::optional<std::filesystem::path>& home);

@@ -13,6 +13,7 @@
 #include "actions/verify_output.h"
 #include "catalogue/detect.h"
 #include "catalogue/probe.h"
+#include "catalogue/tool_records.h"
 #include "catalogue/tool_config.h"
 #include "platform/process.h"
 #include "profiles/file_helpers.h"
@@ -25,19 +26,6 @@ namespace {
 
 constexpr size_t kReplyLines = 5;
 constexpr size_t kLastLines = 8;
-
-// Aider has no catalogue record; it is found like the other command-line tools.
-std::optional<ToolDescriptor> verifiable_tool(std::string_view id) {
-  if (id == "aider")
-    return ToolDescriptor{"aider",
-                          "Aider",
-                          "CLI Code",
-                          "",
-                          "aider",
-                          {},
-                          {"/opt/homebrew/bin/aider", "/usr/local/bin/aider", "~/.local/bin/aider"}};
-  return find_tool(id);
-}
 
 VerifyResult failed(std::string reason, double seconds = 0) {
   VerifyResult result;
@@ -115,7 +103,8 @@ std::vector<std::string> last_lines(const std::string& out, const std::string& e
 }  // namespace
 
 std::expected<VerifyResult, std::string> verify_tool(std::string_view tool_id, int limit_seconds) {
-  std::optional<ToolDescriptor> tool = verifiable_tool(tool_id);
+  // Listed or not: a tool that is only configured can be verified too.
+  const ToolRecord* tool = find_record(tool_id);
   if (!tool) return std::unexpected("不支持的工具");
   auto home = home_dir();
   if (!home) return failed(home.error());

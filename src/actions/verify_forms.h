@@ -25,8 +25,8 @@ struct VerifyForm {
   std::string settings_json = {};
 };
 
-// None for tools without a non-interactive form (desktop apps, editors, unknown ids). `home` is where the
-// tool's own files are (CodeBuddy's model is read from there).
+// From the tool's record; none for tools without a non-interactive form (desktop apps, editors, unknown
+// ids). `home` is where the tool's own files are (a model named on the command line is read from there).
 std::optional<VerifyForm> verify_form(std::string_view tool_id, const std::filesystem::path& home);
 
 }  // namespace orvane

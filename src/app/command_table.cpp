@@ -5,6 +5,7 @@
 #include "app/app_settings_command.h"
 #include "app/saved_keys_commands.h"
 #include "catalogue/catalogue_commands.h"
+#include "catalogue/tool_catalogue_command.h"
 #include "diagnosis/diagnosis_commands.h"
 #include "environment/environment_commands.h"
 #include "history/history_commands.h"
@@ -17,6 +18,7 @@ namespace orvane {
 const std::vector<Command>& command_table() {
   static const std::vector<Command> table = {
       {"get_app_settings", {}, Runs::now, get_app_settings_command},
+      {"get_tool_catalogue", {}, Runs::now, get_tool_catalogue},
       {"get_tool_runtime_state", {}, Runs::pool, get_tool_runtime_state, "扫描失败: "},
       {"is_tool_installed", {{"toolId", ArgType::text}}, Runs::pool, is_tool_installed, "检测失败: "},
       {"apply_tool_profile",

@@ -1,208 +1,38 @@
 #include "catalogue/catalogue.h"
 
 #include "app/settings.h"
+#include "catalogue/tool_records.h"
 
 namespace orvane {
 
 std::vector<ToolDescriptor> tool_descriptors() {
-  return {
-      {"claude",
-       "Claude Code",
-       "CLI Code",
-       "anthropic/claude-sonnet-4.6",
-       "claude",
-       {"%USERPROFILE%/.local/bin/claude.exe", "%APPDATA%/npm/claude.cmd",
-        "%USERPROFILE%/.bun/bin/claude.exe", "%LOCALAPPDATA%/Microsoft/WinGet/Links/claude.exe",
-        "%LOCALAPPDATA%/pnpm/claude.exe"},
-       {"/opt/homebrew/bin/claude", "/usr/local/bin/claude", "~/.local/bin/claude",
-        "~/.npm-global/bin/claude", "~/.bun/bin/claude", "~/.cargo/bin/claude"}},
-      {"codex",
-       "Codex CLI",
-       "CLI Code",
-       "openai/gpt-5.5",
-       "codex",
-       {"%APPDATA%/npm/codex.cmd", "%USERPROFILE%/scoop/shims/codex.exe", "%USERPROFILE%/.bun/bin/codex.exe",
-        "%USERPROFILE%/.local/bin/codex.exe", "%LOCALAPPDATA%/pnpm/codex.exe"},
-       {"/opt/homebrew/bin/codex", "/usr/local/bin/codex", "~/.local/bin/codex", "~/.npm-global/bin/codex",
-        "~/.bun/bin/codex", "~/.cargo/bin/codex"}},
-      {"gemini",
-       "Gemini CLI",
-       "CLI Code",
-       "google/gemini-3.5-flash",
-       "gemini",
-       {"%APPDATA%/npm/gemini.cmd", "%USERPROFILE%/.local/bin/gemini.exe",
-        "%USERPROFILE%/.bun/bin/gemini.exe", "%LOCALAPPDATA%/pnpm/gemini.exe",
-        "%USERPROFILE%/scoop/shims/gemini.exe"},
-       {"/opt/homebrew/bin/gemini", "/usr/local/bin/gemini", "~/.local/bin/gemini",
-        "~/.npm-global/bin/gemini", "~/.bun/bin/gemini", "~/.cargo/bin/gemini"}},
-      {"opencode",
-       "OpenCode",
-       "CLI Code",
-       "openai/gpt-5.5",
-       "opencode",
-       {"%APPDATA%/npm/opencode.cmd", "%LOCALAPPDATA%/Programs/opencode/opencode.exe",
-        "%USERPROFILE%/scoop/shims/opencode.exe", "%USERPROFILE%/.bun/bin/opencode.exe",
-        "%USERPROFILE%/.opencode/bin/opencode.exe", "%LOCALAPPDATA%/pnpm/opencode.exe"},
-       {"/opt/homebrew/bin/opencode", "~/.local/bin/opencode", "~/.npm-global/bin/opencode",
-        "~/.bun/bin/opencode", "/usr/local/bin/opencode", "~/.opencode/bin/opencode"}},
-      {"qwencode",
-       "Qwen Code",
-       "CLI Code",
-       "openai/gpt-5.5",
-       "qwen",
-       {"%APPDATA%/npm/qwen.cmd", "%USERPROFILE%/.local/bin/qwen.exe", "%USERPROFILE%/.bun/bin/qwen.exe",
-        "%LOCALAPPDATA%/pnpm/qwen.exe", "%USERPROFILE%/scoop/shims/qwen.exe"},
-       {"/opt/homebrew/bin/qwen", "~/.local/bin/qwen", "~/.npm-global/bin/qwen", "~/.bun/bin/qwen",
-        "/usr/local/bin/qwen", "~/.cargo/bin/qwen"}},
-      {"openclaw",
-       "OpenClaw",
-       "Agents",
-       "anthropic/claude-sonnet-4.6",
-       "openclaw",
-       {"%APPDATA%/npm/openclaw.cmd", "%LOCALAPPDATA%/OpenClaw/bin/openclaw.exe",
-        "%USERPROFILE%/scoop/shims/openclaw.exe", "%LOCALAPPDATA%/pnpm/openclaw.exe",
-        "%USERPROFILE%/.local/bin/openclaw.exe"},
-       {"/opt/homebrew/bin/openclaw", "~/.local/bin/openclaw", "~/.npm-global/bin/openclaw",
-        "~/.bun/bin/openclaw", "/usr/local/bin/openclaw", "~/.cargo/bin/openclaw"}},
-      {"zeroclaw",
-       "ZeroClaw",
-       "Agents",
-       "openai/gpt-5.5",
-       "zeroclaw",
-       {"%LOCALAPPDATA%/Programs/zeroclaw/zeroclaw.exe", "%USERPROFILE%/.cargo/bin/zeroclaw.exe",
-        "%USERPROFILE%/.local/bin/zeroclaw.exe"},
-       {"/opt/homebrew/bin/zeroclaw", "~/.cargo/bin/zeroclaw", "~/.local/bin/zeroclaw",
-        "/usr/local/bin/zeroclaw", "~/.npm-global/bin/zeroclaw"}},
-      {"picoclaw",
-       "PicoClaw",
-       "Agents",
-       "openai/gpt-5.5",
-       "picoclaw",
-       {"%USERPROFILE%/go/bin/picoclaw.exe", "%USERPROFILE%/.local/bin/picoclaw.exe",
-        "%LOCALAPPDATA%/picoclaw/picoclaw.exe"},
-       {"/opt/homebrew/bin/picoclaw", "~/go/bin/picoclaw", "~/.local/bin/picoclaw", "/usr/local/bin/picoclaw",
-        "$GOPATH/bin/picoclaw"}},
-      {"nanobot",
-       "Nanobot",
-       "Agents",
-       "openai/gpt-5.5",
-       "nanobot",
-       {"%APPDATA%/Python/Scripts/nanobot.exe", "%USERPROFILE%/.local/bin/nanobot.exe",
-        "%LOCALAPPDATA%/Programs/Python/Python312/Scripts/nanobot.exe",
-        "%LOCALAPPDATA%/Programs/Python/Python311/Scripts/nanobot.exe"},
-       {"/opt/homebrew/bin/nanobot", "~/.local/bin/nanobot", "/usr/local/bin/nanobot",
-        "~/Library/Python/3.12/bin/nanobot", "~/Library/Python/3.11/bin/nanobot"}},
-      {"hermes",
-       "Hermes Agent",
-       "Agents",
-       "openai/gpt-5.5",
-       "hermes",
-       {"%APPDATA%/Python/Scripts/hermes.exe", "%USERPROFILE%/.local/bin/hermes.exe",
-        "%LOCALAPPDATA%/Programs/Python/Python312/Scripts/hermes.exe",
-        "%LOCALAPPDATA%/Programs/Python/Python311/Scripts/hermes.exe"},
-       {"/opt/homebrew/bin/hermes", "~/.local/bin/hermes", "/usr/local/bin/hermes",
-        "~/Library/Python/3.12/bin/hermes", "~/Library/Python/3.11/bin/hermes"}},
-      {"claudedesktop",
-       "Claude 桌面端",
-       "Desktop",
-       "claude-sonnet-4-6",
-       "",
-       {"%LOCALAPPDATA%/AnthropicClaude/claude.exe", "%LOCALAPPDATA%/AnthropicClaude/*/claude.exe",
-        "%LOCALAPPDATA%/Programs/Claude/Claude.exe"},
-       {"/Applications/Claude.app", "~/Applications/Claude.app"}},
-      {"codexdesktop",
-       "Codex 桌面端",
-       "Desktop",
-       "gpt-5.5",
-       "",
-       {},
-       {"/Applications/Codex.app", "~/Applications/Codex.app"}},
-      {"cursor",
-       "Cursor",
-       "IDE",
-       "",
-       "cursor",
-       {"%LOCALAPPDATA%/Programs/cursor/Cursor.exe"},
-       {"/Applications/Cursor.app", "~/Applications/Cursor.app"}},
-      {"vscode",
-       "VS Code",
-       "IDE",
-       "",
-       "code",
-       {"%LOCALAPPDATA%/Programs/Microsoft VS Code/Code.exe", "%PROGRAMFILES%/Microsoft VS Code/Code.exe"},
-       {"/Applications/Visual Studio Code.app", "~/Applications/Visual Studio Code.app"}},
-      {"windsurf",
-       "Windsurf",
-       "IDE",
-       "",
-       "windsurf",
-       {"%LOCALAPPDATA%/Programs/Windsurf/Windsurf.exe"},
-       {"/Applications/Windsurf.app", "~/Applications/Windsurf.app"}},
-      {"trae",
-       "Trae",
-       "IDE",
-       "",
-       "trae",
-       {"%LOCALAPPDATA%/Programs/Trae/Trae.exe"},
-       {"/Applications/Trae.app", "~/Applications/Trae.app"}},
-      {"traecn",
-       "Trae 国内版",
-       "IDE",
-       "",
-       "trae-cn",
-       {"%LOCALAPPDATA%/Programs/Trae CN/Trae CN.exe", "%LOCALAPPDATA%/Programs/Trae-CN/Trae CN.exe"},
-       {"/Applications/Trae CN.app", "~/Applications/Trae CN.app"}},
-      {"codebuddy",
-       "CodeBuddy Code",
-       "CLI Code",
-       "gpt-5.5",
-       "codebuddy",
-       {"%APPDATA%/npm/codebuddy.cmd", "%USERPROFILE%/.local/bin/codebuddy.exe",
-        "%LOCALAPPDATA%/pnpm/codebuddy.cmd", "%USERPROFILE%/.bun/bin/codebuddy.exe"},
-       {"/opt/homebrew/bin/codebuddy", "~/.local/bin/codebuddy", "~/.npm-global/bin/codebuddy",
-        "~/.bun/bin/codebuddy", "/usr/local/bin/codebuddy"}},
-      {"qoder",
-       "Qoder",
-       "IDE",
-       "",
-       "qoder",
-       {"%LOCALAPPDATA%/Programs/Qoder/Qoder.exe", "%PROGRAMFILES%/Qoder/Qoder.exe"},
-       {"/Applications/Qoder.app", "~/Applications/Qoder.app"}},
-      {"workbuddy",
-       "WorkBuddy",
-       "Desktop",
-       "",
-       "",
-       {"%LOCALAPPDATA%/Programs/WorkBuddy/WorkBuddy.exe", "%LOCALAPPDATA%/Programs/workbuddy/WorkBuddy.exe"},
-       {"/Applications/WorkBuddy.app", "~/Applications/WorkBuddy.app"}},
-      {"clawx",
-       "ClawX",
-       "Desktop",
-       "",
-       "",
-       {"%LOCALAPPDATA%/Programs/ClawX/ClawX.exe", "%LOCALAPPDATA%/Programs/clawx/ClawX.exe",
-        "%PROGRAMFILES%/ClawX/ClawX.exe"},
-       {"/Applications/ClawX.app", "~/Applications/ClawX.app"}},
-  };
+  std::vector<ToolDescriptor> listed;
+  for (const ToolRecord& record : tool_records())
+    if (record.listed) listed.push_back(record);
+  return listed;
 }
 
-std::optional<ToolDescriptor> find_tool(std::string_view id) {
-  for (ToolDescriptor& tool : tool_descriptors())
-    if (tool.id == id) return std::move(tool);
-  return std::nullopt;
+const ToolDescriptor* find_tool(std::string_view id) {
+  const ToolRecord* record = find_record(id);
+  return record && record->listed ? record : nullptr;
 }
 
 std::string tool_display_name(std::string_view id) {
-  auto tool = find_tool(id);
+  const ToolDescriptor* tool = find_tool(id);
   return std::string(tool ? tool->name : id);
 }
 
-std::optional<std::string> official_base_url(std::string_view id) {
-  if (id == "claude") return settings::anthropic_base_url;
-  if (id == "gemini") return settings::gemini_base_url;
-  if (id == "qwencode") return settings::dashscope_base_url;
-  if (id == "codex" || id == "codexdesktop") return settings::openai_base_url;
+std::optional<std::string> official_api_base_url(std::string_view api) {
+  if (api == "anthropic") return settings::anthropic_base_url;
+  if (api == "openai") return settings::openai_base_url;
+  if (api == "gemini") return settings::gemini_base_url;
+  if (api == "dashscope") return settings::dashscope_base_url;
   return std::nullopt;
+}
+
+std::optional<std::string> official_base_url(std::string_view id) {
+  const ToolRecord* record = find_record(id);
+  return record ? official_api_base_url(record->official_api) : std::nullopt;
 }
 
 }  // namespace orvane

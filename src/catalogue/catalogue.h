@@ -8,25 +8,22 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/tool_record.h"
+
 namespace orvane {
 
-struct ToolDescriptor {
-  std::string_view id;
-  std::string_view name;
-  std::string_view category;  // "CLI Code", "Agents", "Desktop" or "IDE"
-  std::string_view default_model;
-  std::string_view command;  // may be empty
-  std::vector<std::string_view> windows_paths;
-  std::vector<std::string_view> unix_paths;
-};
+// A catalogue record is a tool record (tool_record.h) that is listed.
+using ToolDescriptor = ToolRecord;
 
 // All 21 records, in catalogue order.
 std::vector<ToolDescriptor> tool_descriptors();
-// The record with exactly this id (case-sensitive, not trimmed).
-std::optional<ToolDescriptor> find_tool(std::string_view id);
+// The catalogue record with exactly this id (case-sensitive, not trimmed); null when there is none.
+const ToolDescriptor* find_tool(std::string_view id);
 // The display name, or the id itself when there is no record.
 std::string tool_display_name(std::string_view id);
 std::optional<std::string> official_base_url(std::string_view id);
+// The base URL of an official API ("anthropic", "openai", "gemini", "dashscope"), a build setting.
+std::optional<std::string> official_api_base_url(std::string_view api);
 // The tool's main configuration file; "不支持的工具", "无法读取当前用户目录" or "找不到 APPDATA 目录".
 std::expected<std::filesystem::path, std::string> config_path(std::string_view id);
 std::expected<std::filesystem::path, std::string> claude_desktop_library_dir();

@@ -5,10 +5,10 @@
 
 #include <array>
 #include <cstdlib>
-#include <utility>
 
 #include "catalogue/catalogue.h"
 #include "catalogue/probe.h"
+#include "catalogue/tool_records.h"
 
 namespace orvane {
 
@@ -31,33 +31,13 @@ std::expected<std::filesystem::path, std::string> claude_desktop_library_dir() {
 }
 
 std::expected<std::filesystem::path, std::string> config_path(std::string_view id) {
-  if (id == "claudedesktop") {
-    auto library = claude_desktop_library_dir();
-    if (!library) return std::unexpected(library.error());
-    return *library / "orvane-relay.json";
-  }
+  const ToolRecord* record = find_record(id);
+  if (record && record->config && record->config->base != FileAt::Base::home) return file_path(*record->config);
+  // The home folder is looked up before the id: without one, every id fails the same way.
   auto home = home_dir();
   if (!home) return std::unexpected(home.error());
-
-  static constexpr std::pair<std::string_view, std::string_view> files[] = {
-      {"claude", ".claude/settings.json"},
-      {"gemini", ".gemini/settings.json"},
-      {"qwencode", ".qwen/settings.json"},
-      {"codex", ".codex/config.toml"},
-      {"codexdesktop", ".codex/config.toml"},
-      {"aider", ".aider.conf.yml"},
-      {"opencode", ".config/opencode/opencode.json"},
-      {"openclaw", ".openclaw/openclaw.json"},
-      {"zeroclaw", ".zeroclaw/config.toml"},
-      {"picoclaw", ".picoclaw/config.json"},
-      {"nanobot", ".nanobot/config.json"},
-      {"hermes", ".hermes/config.yaml"},
-      {"codebuddy", ".codebuddy/models.json"},
-      {"workbuddy", ".codebuddy/models.json"},
-  };
-  for (const auto& [tool, relative] : files)
-    if (tool == id) return *home / std::filesystem::path(relative);
-  return std::unexpected("不支持的工具");
+  if (!record || !record->config) return std::unexpected("不支持的工具");
+  return *home / std::filesystem::path(record->config->path);
 }
 
 }  // namespace orvane

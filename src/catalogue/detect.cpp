@@ -6,8 +6,8 @@
 namespace orvane {
 
 Detection detect_installed(const ToolDescriptor& tool) {
-  // The Codex desktop app is never reported installed on this platform.
-  if (tool.id == "codexdesktop") return {};
+  // A tool built only for Windows is never reported installed here.
+  if (tool.windows_only) return {};
   if (!tool.command.empty())
     if (auto found = search_path(tool.command)) return {true, lossy_utf8(*found), true};
   for (std::string_view pattern : tool.unix_paths)

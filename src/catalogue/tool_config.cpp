@@ -8,41 +8,13 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "catalogue/tool_records.h"
 
 namespace orvane {
 namespace {
 
-enum class Format { json, toml, yaml };
 constexpr std::string_view kFirst = "[0]";  // the first element of an array
 using KeyPath = std::vector<std::string_view>;
-
-struct ModelKey {
-  std::string_view id;
-  Format format;
-  std::vector<KeyPath> paths;  // tried in order; the first that ends at a string wins
-  bool after_last_slash = false;
-};
-
-const std::vector<ModelKey>& model_keys() {
-  static const std::vector<ModelKey> keys = {
-      {"claude", Format::json, {{"env", "ANTHROPIC_MODEL"}}},
-      {"claudedesktop", Format::json, {{"inferenceModels", kFirst}}},
-      // Written earlier as a plain string, now as an object with a name.
-      {"gemini", Format::json, {{"model"}, {"model", "name"}}},
-      {"qwencode", Format::json, {{"model", "name"}}},
-      {"codex", Format::toml, {{"model"}}},
-      {"codexdesktop", Format::toml, {{"model"}}},
-      {"zeroclaw", Format::toml, {{"providers", "models", "ov", "model"}}},
-      {"opencode", Format::json, {{"model"}}, true},
-      {"openclaw", Format::json, {{"agents", "defaults", "model", "primary"}}, true},
-      {"nanobot", Format::json, {{"agents", "defaults", "model"}}},
-      {"picoclaw", Format::json, {{"model_list", kFirst, "model"}}},
-      {"codebuddy", Format::json, {{"models", kFirst, "id"}}},
-      {"workbuddy", Format::json, {{"models", kFirst, "id"}}},
-      {"hermes", Format::yaml, {{"model", "default"}}},
-  };
-  return keys;
-}
 
 std::optional<std::string> json_string_at(const nlohmann::json& doc, const KeyPath& path) {
   const nlohmann::json* node = &doc;
@@ -101,17 +73,17 @@ std::optional<std::string> first_string(const Doc& doc, const ModelKey& key, At 
   return std::nullopt;
 }
 
-std::optional<std::string> model_in(const ModelKey& key, const std::string& text) {
+std::optional<std::string> model_in(const ModelKey& key, ConfigFormat format, const std::string& text) {
   try {
-    switch (key.format) {
-      case Format::json: {
+    switch (format) {
+      case ConfigFormat::json: {
         auto doc = nlohmann::json::parse(text, nullptr, false);
         if (doc.is_discarded()) return std::nullopt;
         return first_string(doc, key, json_string_at);
       }
-      case Format::toml:
+      case ConfigFormat::toml:
         return first_string(toml::parse(text), key, toml_string_at);
-      case Format::yaml:
+      case ConfigFormat::yaml:
         return first_string(YAML::Load(text), key, yaml_string_at);
     }
   } catch (const std::exception&) {
@@ -141,13 +113,11 @@ std::optional<Route> recognise_route(std::string_view text) {
 }
 
 std::optional<std::string> read_model(std::string_view id, const std::string& text) {
-  for (const ModelKey& key : model_keys()) {
-    if (key.id != id) continue;
-    auto model = model_in(key, text);
-    if (model && key.after_last_slash) model = model->substr(model->rfind('/') + 1);
-    return model;
-  }
-  return std::nullopt;
+  const ToolRecord* record = find_record(id);
+  if (!record || record->model.paths.empty()) return std::nullopt;
+  auto model = model_in(record->model, record->config_format, text);
+  if (model && record->model.after_last_slash) model = model->substr(model->rfind('/') + 1);
+  return model;
 }
 
 }  // namespace orvane

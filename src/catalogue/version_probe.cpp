@@ -1,22 +1,16 @@
 #include "catalogue/version_probe.h"
 
 #include <filesystem>
-#include <utility>
 
+#include "catalogue/catalogue.h"
 #include "catalogue/probe.h"
 
 namespace orvane {
 
 std::optional<std::string_view> version_argument(std::string_view id) {
-  static constexpr std::pair<std::string_view, std::string_view> table[] = {
-      {"claude", "--version"},   {"codex", "--version"},     {"gemini", "--version"},
-      {"hermes", "--version"},   {"nanobot", "--version"},   {"opencode", "--version"},
-      {"openclaw", "version"},   {"qwencode", "--version"},  {"zeroclaw", "--version"},
-      {"picoclaw", "--version"}, {"codebuddy", "--version"},
-  };
-  for (const auto& [tool, argument] : table)
-    if (tool == id) return argument;
-  return std::nullopt;
+  const ToolRecord* record = find_tool(id);
+  if (!record || record->version_argument.empty()) return std::nullopt;
+  return record->version_argument;
 }
 
 std::string_view trim(std::string_view text) {

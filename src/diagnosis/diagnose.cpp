@@ -8,8 +8,10 @@
 #include "actions/override_vars.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/probe.h"
+#include "catalogue/tool_records.h"
 #include "diagnosis/env_definitions.h"
 #include "environment/environment_scan.h"
+#include "environment/runtimes.h"
 
 namespace orvane {
 
@@ -17,26 +19,18 @@ namespace {
 
 using nlohmann::json;
 
-const std::vector<std::string_view> default_tools = {
-    "claude", "codex",    "gemini",   "opencode", "openclaw",  "hermes",   "qwencode",
-    "aider",  "zeroclaw", "picoclaw", "nanobot",  "codebuddy", "workbuddy"};
-
-enum class ConfigFormat { json, toml, yaml };
-
-ConfigFormat format_of(std::string_view tool_id) {
-  if (tool_id == "codex" || tool_id == "codexdesktop" || tool_id == "zeroclaw") return ConfigFormat::toml;
-  if (tool_id == "aider" || tool_id == "hermes") return ConfigFormat::yaml;
-  return ConfigFormat::json;
-}
-
-// The runtime a tool needs ("node", "python", "go"), or "" for none.
-std::string_view runtime_of(std::string_view tool_id) {
-  for (std::string_view id :
-       {"claude", "codex", "codexdesktop", "gemini", "opencode", "openclaw", "qwencode", "codebuddy"})
-    if (tool_id == id) return "node";
-  if (tool_id == "aider" || tool_id == "hermes" || tool_id == "nanobot") return "python";
-  if (tool_id == "picoclaw") return "go";
-  return "";
+// The tool whose record names the highest least Node.js version: the one an outdated Node.js fails first.
+const ToolRecord* strictest_node_need() {
+  auto least = [](const ToolRecord& record) {
+    std::optional<NodeVersion> v = parse_node_version(record.runtime.least_version);
+    return v ? std::pair(v->major, v->minor) : std::pair(0ul, 0ul);
+  };
+  const ToolRecord* strictest = nullptr;
+  for (const ToolRecord& record : tool_records()) {
+    if (record.runtime.runtime != "node" || record.runtime.least_version.empty()) continue;
+    if (!strictest || least(record) > least(*strictest)) strictest = &record;
+  }
+  return strictest;
 }
 
 DiagnoseIssue env_issue(const VariableDefinitions& variable, const EnvPlaces& places) {
@@ -78,16 +72,17 @@ DiagnoseIssue config_issue(std::string_view tool_id, std::string severity, std::
 }
 
 // Judged on what the environment scan finds, so the two pages never disagree.
-std::optional<DiagnoseIssue> check_runtime(std::string_view tool_id) {
-  const std::string_view runtime = runtime_of(tool_id);
+std::optional<DiagnoseIssue> check_runtime(const ToolRecord& tool) {
+  const std::string_view runtime = tool.runtime.runtime;
   if (runtime.empty()) return std::nullopt;
   const std::optional<EnvStatus> found = detect_runtime(runtime);
   const bool installed = found && found->installed;
+  // The runtime table's note says which tools need it.
+  const std::string needed_by(find_runtime(runtime) ? find_runtime(runtime)->note : "");
   if (runtime == "python" && !installed)
-    return runtime_issue("python", "未检测到 Python",
-                         "Aider / Hermes / Nanobot 需要 Python 才能安装与运行。点「修复」打开安装窗口。");
+    return runtime_issue("python", "未检测到 Python", needed_by + " Python 才能安装与运行。点「修复」打开安装窗口。");
   if (runtime == "go" && !installed)
-    return runtime_issue("go", "未检测到 Go", "PicoClaw 需要 Go 工具链。点「修复」打开安装窗口。");
+    return runtime_issue("go", "未检测到 Go", needed_by + " Go 工具链。点「修复」打开安装窗口。");
   if (runtime != "node") return std::nullopt;
 
   std::optional<NodeVersion> version;
@@ -96,12 +91,15 @@ std::optional<DiagnoseIssue> check_runtime(std::string_view tool_id) {
     return runtime_issue(
         "node", "未检测到 Node.js",
         "该工具是命令行/Agent，需要 Node.js 运行环境才能启动。点「修复」打开安装窗口，装好后自动重新检测。");
-  if (node_is_outdated(*version))
+  if (node_is_outdated(*version)) {
+    const ToolRecord* strictest = strictest_node_need();
+    const std::string who = strictest ? std::string(strictest->name) + " 等工具" : "部分工具";
+    const std::string least = strictest ? std::string(strictest->runtime.least_version) : "22.19";
     return runtime_issue(
         "node",
         "Node.js 版本过旧（v" + std::to_string(version->major) + "." + std::to_string(version->minor) + "）",
-        "OpenClaw 等工具要求 Node.js ≥ 22.19，版本过旧会「启动即闪退」。点「修复」打开安装窗口升级，"
-        "装好后自动重新检测。");
+        who + "要求 Node.js ≥ " + least + "，版本过旧会「启动即闪退」。点「修复」打开安装窗口升级，装好后自动重新检测。");
+  }
   return std::nullopt;
 }
 
@@ -124,7 +122,7 @@ bool parses_as_yaml(const std::string& text) {
 }
 
 // Follows object members; the last step must be a string.
-const json* string_at(const json& root, std::initializer_list<std::string_view> path) {
+const json* string_at(const json& root, const std::vector<std::string_view>& path) {
   const json* at = &root;
   for (std::string_view key : path) {
     if (!at->is_object()) return nullptr;
@@ -135,33 +133,38 @@ const json* string_at(const json& root, std::initializer_list<std::string_view> 
   return at->is_string() ? at : nullptr;
 }
 
-std::optional<DiagnoseIssue> check_known_settings(std::string_view tool_id, const json& root) {
-  const std::string name = tool_display_name(tool_id);
-  if (tool_id == "opencode" && root.is_object() &&
-      (root.contains("defaultProvider") || root.contains("defaultModel")))
-    return config_issue(tool_id, "high", name + " 配置含已失效的旧字段",
-                        "opencode 不认识 defaultProvider / defaultModel，启动会报 Unrecognized "
-                        "keys。请重置后回工具卡片重新接入（新版会写成正确的 "
-                        "model: ov/… 格式）。");
-  if (tool_id == "openclaw") {
-    const json* api = string_at(root, {"models", "providers", "ov", "api"});
-    if (api && api->get<std::string>() != "openai-completions")
-      return config_issue(tool_id, "high", name + " 配置的接口类型不对",
-                          "OpenClaw 的 provider api 应为 openai-completions，当前是「" +
-                              api->get<std::string>() + "」，会导致中转模型调不通。请重置后重新接入。");
+std::string with_found(std::string_view detail, const std::string& found) {
+  std::string out(detail);
+  if (size_t at = out.find("{found}"); at != std::string::npos) out.replace(at, 7, found);
+  return out;
+}
+
+// The known bad settings of the tool's record.
+std::optional<DiagnoseIssue> check_known_settings(const ToolRecord& tool, const json& root) {
+  const std::string name = tool_display_name(tool.id);
+  for (const SettingCheck& check : tool.checks) {
+    if (check.kind == SettingCheck::Kind::stale_members) {
+      if (!root.is_object()) continue;
+      for (std::string_view member : check.path)
+        if (root.contains(member))
+          return config_issue(tool.id, "high", name + std::string(check.title), std::string(check.detail));
+    } else if (const json* found = string_at(root, check.path); found && *found != check.expected) {
+      return config_issue(tool.id, "high", name + std::string(check.title),
+                          with_found(check.detail, found->get<std::string>()));
+    }
   }
   return std::nullopt;
 }
 
-std::optional<DiagnoseIssue> check_config(std::string_view tool_id) {
-  auto path = config_path(tool_id);
+std::optional<DiagnoseIssue> check_config(const ToolRecord& tool) {
+  auto path = config_path(tool.id);
   if (!path) return std::nullopt;
   std::optional<std::string> text = read_text_file(*path);
   if (!text) return std::nullopt;
 
   std::optional<json> root;
   bool parsed = false;
-  switch (format_of(tool_id)) {
+  switch (tool.config_format) {
     case ConfigFormat::toml:
       parsed = parses_as_toml(*text);
       break;
@@ -174,11 +177,11 @@ std::optional<DiagnoseIssue> check_config(std::string_view tool_id) {
       break;
   }
   if (!parsed)
-    return config_issue(tool_id, "medium", tool_display_name(tool_id) + " 的配置文件可能损坏",
+    return config_issue(tool.id, "medium", tool_display_name(tool.id) + " 的配置文件可能损坏",
                         "配置文件 " + lossy_utf8(path->string()) +
                             " 语法无法解析，工具可能无法启动。可重置（备份为同名 .orvane-bak "
                             "后删除，再到工具卡片重新接入即可）。");
-  return root ? check_known_settings(tool_id, *root) : std::nullopt;
+  return root ? check_known_settings(tool, *root) : std::nullopt;
 }
 
 }  // namespace
@@ -202,13 +205,14 @@ std::vector<DiagnoseIssue> diagnose_inner(const std::optional<std::string>& tool
   for (const VariableDefinitions& variable : find_definitions(names, places))
     if (!variable.definitions.empty()) issues.push_back(env_issue(variable, places));
 
-  if (tool_id) {
-    if (auto issue = check_runtime(*tool_id)) issues.push_back(std::move(*issue));
-  }
+  const ToolRecord* tool = tool_id ? find_record(*tool_id) : nullptr;
+  if (tool)
+    if (auto issue = check_runtime(*tool)) issues.push_back(std::move(*issue));
 
-  std::vector<std::string_view> tools = tool_id ? std::vector<std::string_view>{*tool_id} : default_tools;
-  for (std::string_view tool : tools) {
-    if (auto issue = check_config(tool)) issues.push_back(std::move(*issue));
+  const std::vector<const ToolRecord*> tools =
+      tool_id ? (tool ? std::vector<const ToolRecord*>{tool} : std::vector<const ToolRecord*>{}) : records_diagnosed();
+  for (const ToolRecord* each : tools) {
+    if (auto issue = check_config(*each)) issues.push_back(std::move(*issue));
   }
   return issues;
 }

@@ -43,7 +43,7 @@ std::string join_lines(const std::vector<std::string>& lines) {
 }
 
 // One file to change: its new text and the original lines for the backup.
-struct FileEdit {
+struct StartupFileEdit {
   std::string new_text;
   std::string backup;
   std::vector<std::string> places;
@@ -99,7 +99,7 @@ std::expected<std::string, std::string> clear_env_variable(std::string_view name
   std::vector<EnvDefinition> definitions = find_definitions({name}, places).front().definitions;
 
   const std::string date = local_time("%Y-%m-%d");
-  std::map<fs::path, FileEdit> edits;
+  std::map<fs::path, StartupFileEdit> edits;
   std::vector<std::string> left_alone;
   bool in_process = false;
   for (const EnvDefinition& d : definitions) {

@@ -1,15 +1,21 @@
-// The tool writers of apply_tool_profile. Each takes the base URL, the trimmed key and the trimmed model
-// and writes its tool's configuration files.
+// Writing a tool's configuration: the steps its record names (FileEdit in catalogue/tool_record.h), each
+// run by the code of its kind.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "catalogue/tool_record.h"
 #include "profiles/file_helpers.h"
 
 namespace orvane {
 
-using Writer = WriteResult (*)(const std::string& base_url, const std::string& key, const std::string& model);
+// What a writer fills into its record's templates: the base URL, the trimmed key and the trimmed model.
+struct ProfileValues {
+  std::string base_url;
+  std::string key;
+  std::string model;
+};
 
 // `base_url` without trailing "/" and then without one final "/v1": the root that Anthropic-style and
 // Google-style clients append their own API paths to.
@@ -17,25 +23,27 @@ std::string without_v1_suffix(std::string_view base_url);
 // The text after the last "/" of `model`, or all of it when it has no "/".
 std::string short_model_name(std::string_view model);
 
-// claude_profiles.cpp
-WriteResult write_claude_profile(const std::string& base_url, const std::string& key, const std::string& model);
-WriteResult write_claude_desktop_profile(const std::string& base_url, const std::string& key,
-                                         const std::string& model);
-// codex_profile.cpp (codex and codexdesktop)
-WriteResult write_codex_profile(const std::string& base_url, const std::string& key, const std::string& model);
-// env_file_profiles.cpp
-WriteResult write_gemini_profile(const std::string& base_url, const std::string& key, const std::string& model);
-WriteResult write_qwen_profile(const std::string& base_url, const std::string& key, const std::string& model);
-WriteResult write_aider_profile(const std::string& base_url, const std::string& key, const std::string& model);
-// agent_profiles.cpp
-WriteResult write_openclaw_profile(const std::string& base_url, const std::string& key, const std::string& model);
-WriteResult write_zeroclaw_profile(const std::string& base_url, const std::string& key, const std::string& model);
-WriteResult write_picoclaw_profile(const std::string& base_url, const std::string& key, const std::string& model);
-WriteResult write_nanobot_profile(const std::string& base_url, const std::string& key, const std::string& model);
-// agent_profiles.cpp (Hermes Agent: through its own command line)
-WriteResult write_hermes_profile(const std::string& base_url, const std::string& key, const std::string& model);
-// opencode_codebuddy_profiles.cpp (codebuddy and workbuddy share one writer)
-WriteResult write_opencode_profile(const std::string& base_url, const std::string& key, const std::string& model);
-WriteResult write_codebuddy_profile(const std::string& base_url, const std::string& key, const std::string& model);
+// `text` with {key}, {model}, {short_model}, {base}, {base_root} and {base_no_slash} filled in, in one
+// pass: a filled-in value is never read again. Other braces stay as they are.
+std::string fill_in(std::string_view text, const ProfileValues& values);
+// A JSON template parsed and filled in, in every string and member name.
+Json fill_in_json(std::string_view json, const ProfileValues& values);
+
+// Runs the record's writer steps in order; the first failure that counts ends it. Nothing is recorded
+// in the history here (apply_tool_profile does that). "不支持的工具" when the tool has no writer.
+WriteResult write_profile(const ToolRecord& record, const ProfileValues& values);
+WriteResult write_profile(std::string_view tool_id, const std::string& base_url, const std::string& key,
+                          const std::string& model);
+
+// file_edits.cpp: the kinds that edit one file of a plain format.
+WriteResult edit_json(const FileEdit& edit, const ProfileValues& values);
+WriteResult edit_toml(const FileEdit& edit, const ProfileValues& values);
+WriteResult edit_yaml(const FileEdit& edit, const ProfileValues& values);
+WriteResult edit_env(const FileEdit& edit, const ProfileValues& values);
+// model_entries.cpp: our entry in a list the user shares with us.
+WriteResult edit_model_entry(const FileEdit& edit, const ProfileValues& values);
+WriteResult edit_gateway_library(const FileEdit& edit, const ProfileValues& values);
+// cli_config_set.cpp: the tool's own command line.
+WriteResult run_config_set(const ToolRecord& record, const FileEdit& edit, const ProfileValues& values);
 
 }  // namespace orvane

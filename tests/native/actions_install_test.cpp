@@ -43,7 +43,7 @@ TEST(InstallAction, EveryCommandRowRunsItsExactLineInAnInstallScript) {
       {"zeroclaw", "ZeroClaw", "cargo install zeroclaw"},
       {"picoclaw", "PicoClaw",
        std::string("GOPROXY=") + settings::go_proxy_mirror + ",direct go install " +
-           settings::picoclaw_go_module + "@latest"},
+           "github.com/sipeed/picoclaw/cmd/picoclaw@latest"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -69,16 +69,16 @@ TEST(InstallAction, EveryPageRowOpensItsPageAndWritesNoScript) {
     const char* page;
   };
   const Case cases[] = {
-      {"cursor", settings::page_cursor},
-      {"vscode", settings::page_vscode},
-      {"windsurf", settings::page_windsurf},
-      {"trae", settings::page_trae},
-      {"traecn", settings::page_traecn},
-      {"qoder", settings::page_qoder},
-      {"claudedesktop", settings::page_claudedesktop},
-      {"codexdesktop", settings::page_codexdesktop},
-      {"workbuddy", settings::page_workbuddy},
-      {"clawx", settings::page_clawx},
+      {"cursor", "https://cursor.com"},
+      {"vscode", "https://code.visualstudio.com"},
+      {"windsurf", "https://windsurf.com/editor"},
+      {"trae", "https://www.trae.ai"},
+      {"traecn", "https://www.trae.cn"},
+      {"qoder", "https://qoder.com"},
+      {"claudedesktop", "https://claude.ai/download"},
+      {"codexdesktop", "https://openai.com/codex"},
+      {"workbuddy", "https://www.workbuddy.ai"},
+      {"clawx", "https://github.com/ValueCell-ai/ClawX"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);

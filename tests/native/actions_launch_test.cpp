@@ -307,19 +307,19 @@ TEST(CodebuddyModel, FirstModelIdWhenItIsAString) {
   for (const Case& c : cases) {
     fs::remove(file);
     if (c.text) test::write_file(file, c.text);
-    EXPECT_EQ(codebuddy_model(file), c.model) << (c.text ? c.text : "(no file)");
+    EXPECT_EQ(configured_model(*find_tool("codebuddy"), file), c.model) << (c.text ? c.text : "(no file)");
   }
 }
 
 TEST(GeminiExports, LastNameValueLineWins) {
   TempDir dir;
   const fs::path file = dir.path() / ".env";
-  EXPECT_TRUE(gemini_exports(file).empty());
+  EXPECT_TRUE(env_file_exports(file, find_tool("gemini")->launch.exports.names).empty());
   test::write_file(
       file, "OTHER=1\n# GEMINI_API_KEY=commented\nexport GEMINI_API_KEY=exported\nGEMINI_API_KEY =spaced\n");
-  EXPECT_TRUE(gemini_exports(file).empty());
+  EXPECT_TRUE(env_file_exports(file, find_tool("gemini")->launch.exports.names).empty());
   test::write_file(file, "GOOGLE_GEMINI_BASE_URL=b1\nGEMINI_API_KEY=a=b\r\nGOOGLE_GEMINI_BASE_URL=\n");
-  auto exports = gemini_exports(file);
+  auto exports = env_file_exports(file, find_tool("gemini")->launch.exports.names);
   ASSERT_EQ(exports.size(), 2u);
   EXPECT_EQ(exports[0].name, "GEMINI_API_KEY");
   EXPECT_EQ(exports[0].value, "a=b");

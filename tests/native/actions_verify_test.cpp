@@ -113,22 +113,21 @@ int closed_port() {
 
 struct ToolFake {
   std::string id, command;
-  Writer writer;
   std::string model;
 };
 
 const std::vector<ToolFake> kTools = {
-    {"claude", "claude", write_claude_profile, "claude-sonnet-4-6"},
-    {"codex", "codex", write_codex_profile, "gpt-5.5"},
-    {"gemini", "gemini", write_gemini_profile, "gemini-2.5-pro"},
-    {"qwencode", "qwen", write_qwen_profile, "qwen3-coder-plus"},
-    {"opencode", "opencode", write_opencode_profile, "gpt-5.5"},
-    {"openclaw", "openclaw", write_openclaw_profile, "gpt-5.5"},
-    {"codebuddy", "codebuddy", write_codebuddy_profile, "gpt-5.5"},
-    {"zeroclaw", "zeroclaw", write_zeroclaw_profile, "gpt-5.5"},
-    {"picoclaw", "picoclaw", write_picoclaw_profile, "gpt-5.5"},
-    {"nanobot", "nanobot", write_nanobot_profile, "gpt-5.5"},
-    {"aider", "aider", write_aider_profile, "gpt-5.5"},
+    {"claude", "claude", "claude-sonnet-4-6"},
+    {"codex", "codex", "gpt-5.5"},
+    {"gemini", "gemini", "gemini-2.5-pro"},
+    {"qwencode", "qwen", "qwen3-coder-plus"},
+    {"opencode", "opencode", "gpt-5.5"},
+    {"openclaw", "openclaw", "gpt-5.5"},
+    {"codebuddy", "codebuddy", "gpt-5.5"},
+    {"zeroclaw", "zeroclaw", "gpt-5.5"},
+    {"picoclaw", "picoclaw", "gpt-5.5"},
+    {"nanobot", "nanobot", "gpt-5.5"},
+    {"aider", "aider", "gpt-5.5"},
 };
 
 const ToolFake& fake_of(const std::string& id) {
@@ -161,7 +160,7 @@ class Verify : public ::testing::Test {
   void configure(const std::string& id, const std::string& base_url, const std::string& key,
                  std::string model = "") {
     if (model.empty()) model = fake_of(id).model;
-    ASSERT_TRUE(fake_of(id).writer(base_url, key, model)) << id;
+    ASSERT_TRUE(write_profile(id, base_url, key, model)) << id;
   }
 
   // Looked up before PATH below is narrowed to the fake tools.

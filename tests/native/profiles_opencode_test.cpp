@@ -100,7 +100,7 @@ TEST(CodeBuddyProfile, KeepsTheUsersModelsAndReplacesOnlyTheEntryOfItsModel) {
 
 TEST(CodeBuddyProfile, ABaseUrlEndingInSlashesGivesNoDoubleSlash) {
   ProfileHome home;
-  ASSERT_TRUE(write_codebuddy_profile("https://relay.example/v1//", "k", "m"));
+  ASSERT_TRUE(write_profile("codebuddy", "https://relay.example/v1//", "k", "m"));
   EXPECT_EQ(Json::parse(home.read(".codebuddy/models.json"))["models"][0]["url"],
             "https://relay.example/v1/chat/completions");
 }

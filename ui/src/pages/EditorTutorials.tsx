@@ -50,7 +50,7 @@ export function EditorTutorials() {
 
   return (
     <>
-      <p className="mb-3 text-[12.5px] text-cyber-text-secondary">{tutorialsIntro(tutorials)}</p>
+      <p className="mb-3 text-[12.5px] text-cyber-text-secondary">{tutorialsIntro}</p>
       <div className="divide-y divide-cyber-border/60 rounded-[14px] border border-cyber-border bg-cyber-surface shadow-cyber-card">
         {tutorials.map((definition) => {
           const open = openId === definition.id;

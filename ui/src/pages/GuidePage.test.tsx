@@ -36,7 +36,7 @@ describe("the guide page from the core's catalogue", () => {
     expect(document.body.textContent).not.toContain('{relayBaseUrl}');
   });
 
-  it('without a catalogue leaves the tutorials out and names no tool', async () => {
+  it('without a catalogue leaves the tutorials out', async () => {
     fakeNative({
       get_tool_catalogue: () => {
         throw '未知命令: get_tool_catalogue';
@@ -45,7 +45,5 @@ describe("the guide page from the core's catalogue", () => {
     await renderGuide();
     expect(rowIds()).toEqual([]);
     expect(screen.queryByText('编辑器接入中转教程')).not.toBeInTheDocument();
-    expect(screen.getByText('在终端里对话写码，最常用、最稳。')).toBeInTheDocument();
-    expect(screen.getByText('AI 代码编辑器，按说明在它自己设置里接入。')).toBeInTheDocument();
   });
 });

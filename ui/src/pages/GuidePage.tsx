@@ -75,7 +75,7 @@ export function GuidePage() {
 
       <GuideSection label="工具分类怎么选">
         <div className="grid grid-cols-1 gap-3 sm:grid-cols-2">
-          {guideCategories(catalogue).map((category) => (
+          {guideCategories.map((category) => (
             <div key={category.name} className={`flex gap-3 p-4 ${card}`}>
               <div className="flex h-9 w-9 shrink-0 items-center justify-center rounded-xl bg-cyber-elevated">
                 <category.icon size={18} className="text-cyber-text-secondary" />

@@ -9,8 +9,6 @@ import {
   Sparkles,
   SquareTerminal,
 } from 'lucide-react';
-import { tutorialQuotesRelay, type TutorialDefinition } from '../data/tools';
-import type { ToolCategory, ToolDefinition } from '../lib/types';
 
 export interface GuideStep {
   icon: LucideIcon;
@@ -63,21 +61,20 @@ export const guideRoutes: readonly { name: string; desc: string }[] = [
   },
 ];
 
-/** The four categories; each names the first two of its tools in the core's catalogue, once loaded. */
-export function guideCategories(
-  catalogue: readonly ToolDefinition[],
-): { icon: LucideIcon; name: string; desc: string }[] {
-  const such = (category: ToolCategory) => {
-    const names = catalogue.filter((d) => d.category === category).slice(0, 2).map((d) => d.name);
-    return names.length > 0 ? `如 ${names.join('、')}，` : '';
-  };
-  return [
-    { icon: SquareTerminal, name: '命令行', desc: `在终端里对话写码，${such('CLI Code')}最常用、最稳。` },
-    { icon: Bot, name: '智能体', desc: '能自己拆任务、连续多步完成开发的自治工具，部分需要额外环境。' },
-    { icon: MonitorSmartphone, name: '桌面端', desc: `图形界面的桌面 App，${such('Desktop')}安装包较大。` },
-    { icon: CodeXml, name: '编辑器', desc: `AI 代码编辑器，${such('IDE')}按说明在它自己设置里接入。` },
-  ];
-}
+export const guideCategories: readonly { icon: LucideIcon; name: string; desc: string }[] = [
+  {
+    icon: SquareTerminal,
+    name: '命令行',
+    desc: '在终端里对话写码，如 Claude Code、Codex CLI，最常用、最稳。',
+  },
+  { icon: Bot, name: '智能体', desc: '能自己拆任务、连续多步完成开发的自治工具，部分需要额外环境。' },
+  {
+    icon: MonitorSmartphone,
+    name: '桌面端',
+    desc: '图形界面的桌面 App，如 Claude / Codex 桌面端，安装包较大。',
+  },
+  { icon: CodeXml, name: '编辑器', desc: 'Cursor、VS Code 等 AI 代码编辑器，按说明在它自己设置里接入。' },
+];
 
 export const guideFaq: readonly { question: string; answer: string }[] = [
   {
@@ -101,12 +98,8 @@ export const guideFaq: readonly { question: string; answer: string }[] = [
   },
 ];
 
-/** The words above the tutorials; the tools whose tutorial never quotes the relay are named as the exceptions. */
-export function tutorialsIntro(tutorials: readonly TutorialDefinition[]): string {
-  const vendorOnly = tutorials.filter((d) => !tutorialQuotesRelay(d.tutorial)).map((d) => d.name);
-  const exceptions = vendorOnly.length > 0 ? `个别（如 ${vendorOnly.join('、')}）` : '个别';
-  return `下面这些编辑器无法在 Orvane 里一键自动配置（产品限制）。多数可手动接入中转，${exceptions}只能用厂商自带密钥——点开看各自说明即可。`;
-}
+export const tutorialsIntro =
+  '下面这些编辑器无法在 Orvane 里一键自动配置（产品限制）。多数可手动接入中转，个别（如 Qoder）只能用厂商自带密钥——点开看各自说明即可。';
 
 /** The host of a web address, as named in the guide; the text itself when it is not an address. */
 export function domainOf(url: string): string {

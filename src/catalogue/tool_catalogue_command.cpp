@@ -1,0 +1,73 @@
+#include "catalogue/tool_catalogue_command.h"
+
+#include "catalogue/model_lists.h"
+#include "catalogue/tool_records.h"
+
+namespace orvane {
+namespace {
+
+// The Continue configuration the editors' tutorials have the user paste into config.yaml. The
+// interface fills in "{relayBaseUrl}" with the relay base URL it has from get_app_settings.
+constexpr std::string_view kContinueConfig =
+    "name: 澄岚中转\n"
+    "version: 0.0.1\n"
+    "schema: v1\n"
+    "models:\n"
+    "  - name: 澄岚中转\n"
+    "    provider: openai\n"
+    "    model: claude-sonnet-4-6\n"
+    "    apiBase: {relayBaseUrl}\n"
+    "    apiKey: 你的密钥\n"
+    "    roles:\n"
+    "      - chat\n"
+    "      - edit\n"
+    "      - apply";
+
+std::string with_continue_config(std::string_view step) {
+  std::string out(step);
+  constexpr std::string_view mark = "{continueConfig}";
+  if (size_t at = out.find(mark); at != std::string::npos) out.replace(at, mark.size(), kContinueConfig);
+  return out;
+}
+
+Value texts(const std::vector<std::string_view>& list) {
+  Value out = Value::array();
+  for (std::string_view text : list) out.push_back(std::string(text));
+  return out;
+}
+
+}  // namespace
+
+// A member that only some tools have is left out, rather than sent empty.
+Value catalogue_entry(const ToolRecord& record) {
+  const Shelf& shelf = record.shelf;
+  const bool configurable = !record.writer.empty();
+  Value v = Value::object();
+  v["id"] = record.id;
+  v["name"] = record.name;
+  v["category"] = record.category;
+  v["desc"] = shelf.description;
+  v["defaultModel"] = configurable ? shelf.offered_model : "";
+  v["modelGroup"] = shelf.model_group.empty() ? "mix" : shelf.model_group;
+  v["modelChoices"] = configurable ? texts(group_models(shelf.model_group)) : Value::array();
+  v["requestStyle"] = shelf.request_style;
+  if (!record.official_api.empty())
+    v["official"] = {{"api", record.official_api}, {"models", texts(official_models(record.official_api))}};
+  if (shelf.advanced) v["advanced"] = true;
+  if (!configurable) v["noModelConfig"] = true;
+  if (!shelf.website.empty()) v["website"] = shelf.website;
+  if (!shelf.tutorial.empty()) {
+    Value steps = Value::array();
+    for (std::string_view step : shelf.tutorial) steps.push_back(with_continue_config(step));
+    v["tutorial"] = {{"steps", std::move(steps)}, {"note", shelf.tutorial_note}};
+  }
+  return v;
+}
+
+CommandResult get_tool_catalogue(const Args&) {
+  Value tools = Value::array();
+  for (const ToolRecord* record : records_in_interface_order()) tools.push_back(catalogue_entry(*record));
+  return tools;
+}
+
+}  // namespace orvane

@@ -1,0 +1,155 @@
+// One record per tool: every fact Orvane keeps about a tool, in one file under catalogue/tools/. The
+// code chooses behaviour by the kinds a record names (how it installs, how its files are written, how it
+// is launched and verified); a new tool whose files follow a known kind is a new record and nothing else.
+// Texts in braces inside values are filled in when used: see "Adding a tool" in README.md.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace orvane {
+
+// A file of the tool's: under the home folder, or in the Claude desktop app's configuration library.
+struct FileAt {
+  enum class Base { home, claude_library };
+  Base base = Base::home;
+  std::string_view path;  // relative to the base
+};
+
+enum class ConfigFormat { json, toml, yaml };
+
+// Where the status scan reads the model: key paths tried in order ("[0]" is an array's first element),
+// the first that ends at a string wins.
+struct ModelKey {
+  std::vector<std::vector<std::string_view>> paths;
+  bool after_last_slash = false;  // "ov/gpt-5.5" is reported as "gpt-5.5"
+};
+
+// How the tool is installed: a package manager's package (npm, pip, cargo, the module path for go), or
+// a download page opened in the browser.
+struct Install {
+  enum class Kind { none, npm, pip, cargo, go, page };
+  Kind kind = Kind::none;
+  std::string_view package = {};  // the package, module path or page address
+};
+
+// The runtime the tool needs ("node", "python", "go": ids of the runtime table) and, where known, the
+// least version it starts with.
+struct RuntimeNeed {
+  std::string_view runtime = {};
+  std::string_view least_version = {};
+};
+
+// One value a writer sets: a key path (dotted for the tool's own command line) and a text in which
+// {key}, {model}, {short_model} (after the last "/"), {base} (the base URL), {base_root} (without a final
+// "/v1") and {base_no_slash} are filled in. TOML settings may also be booleans.
+struct Setting {
+  std::vector<std::string_view> path;
+  std::string_view text = {};
+  std::optional<bool> flag = {};  // a boolean instead of the text
+};
+
+// One step of writing a tool's configuration. The kinds:
+// - json_merge: `json` (a template whose strings are filled in as above) merged member by member into a
+//   JSON file, then the top-level members of `remove` dropped;
+// - toml_set: `values` set in a TOML file edited in place, then the top-level keys of `remove` dropped;
+// - yaml_set: `values` (top-level strings) set in a YAML mapping;
+// - env_set: `values` set as NAME=VALUE lines of an environment file;
+// - model_entry: `json` is our entry in a "models" list that may hold the user's own; it goes first, and
+//   its id first in "availableModels";
+// - gateway_library: `json` is a provider profile written whole to `file`, entered and chosen in the
+//   library's index `index`;
+// - cli_config_set: the tool's own executable run with "config", "set", "--", name and value for each of
+//   `values`, 30 seconds at most each.
+struct FileEdit {
+  enum class Kind { json_merge, toml_set, yaml_set, env_set, model_entry, gateway_library, cli_config_set };
+  Kind kind;
+  FileAt file = {};
+  std::string_view json = {};
+  std::vector<Setting> values = {};
+  std::vector<std::string_view> remove = {};
+  bool owner_only = true;    // group and others lose access (files that hold the key)
+  bool best_effort = false;  // a failure is not reported: the profile works without this step
+  FileAt index = {};         // gateway_library only
+  std::string_view entry_name = {};  // gateway_library: the profile's name in the index
+};
+
+// The variables the launch script exports from the tool's own files, so that a terminal's leftovers
+// cannot win over them.
+struct LaunchExports {
+  enum class Kind { none, claude_settings, env_file };
+  Kind kind = Kind::none;
+  FileAt file = {};
+  std::vector<std::string_view> names = {};  // env_file: the names taken, the last line of each wins
+};
+
+struct Launch {
+  std::string_view args = {};        // after the command in the launch script
+  std::string_view model_flag = {};  // followed by the configured model, when the configuration names one
+  LaunchExports exports = {};
+};
+
+// How the tool answers one prompt without a terminal, in a form that cannot change the user's files.
+// "{prompt}" in `args` is the prompt.
+struct VerifyRun {
+  std::vector<std::string_view> args;
+  std::vector<std::pair<std::string_view, std::string_view>> quiet_env = {};  // telemetry, update checks
+  std::vector<std::string_view> secret_files = {};  // under the home folder: masked in what is shown
+  // A settings file the tool reads over the user's own for this run: its variable and JSON text.
+  std::string_view settings_var = {};
+  std::string_view settings_json = {};
+  std::string_view model_flag = {};  // followed by the configured model, when the configuration names one
+};
+
+// A known bad setting the diagnosis reports ("配置" issues), with a reset as its repair.
+struct SettingCheck {
+  enum class Kind { stale_members, expected_text };
+  Kind kind;
+  std::vector<std::string_view> path;  // stale_members: top-level member names; expected_text: a key path
+  std::string_view expected = {};      // expected_text: the right value
+  std::string_view title = {};         // after the tool's name
+  std::string_view detail = {};        // "{found}" is the value found
+};
+
+// What the interface shows of a tool besides its status.
+struct Shelf {
+  std::string_view description;
+  std::string_view offered_model = {};  // the model offered first where no list gives one
+  std::string_view model_group = {};    // "claude", "gpt", "gemini", "qwen", "mix": the relay list and static list
+  std::string_view request_style = "openai";  // the key test's request: "openai" or "anthropic"
+  bool advanced = false;  // needs a compiler tool chain and installs slowly
+  std::string_view website = {};
+  std::vector<std::string_view> tutorial = {};  // steps; "{relayBaseUrl}" and "{continueConfig}" filled in
+  std::string_view tutorial_note = {};
+};
+
+struct ToolRecord {
+  std::string_view id;  // lower-case ASCII, compared exactly
+  std::string_view name;
+  std::string_view category;  // "CLI Code", "Agents", "Desktop" or "IDE"
+  bool listed = true;         // in the catalogue; an unlisted tool is only configured, installed and verified
+  bool windows_only = false;  // never reported installed here, and not launched
+  std::string_view default_model = {};  // reported when the configuration names none
+  std::string_view command = {};        // the executable's name; empty for apps without one
+  std::vector<std::string_view> unix_paths = {};
+  std::vector<std::string_view> windows_paths = {};
+  std::string_view version_argument = {};  // empty: the version is not probed
+  Install install = {};
+  RuntimeNeed runtime = {};
+  std::optional<FileAt> config = {};  // the main configuration file
+  ConfigFormat config_format = ConfigFormat::json;
+  std::vector<SettingCheck> checks = {};
+  ModelKey model = {};
+  std::string_view official_api = {};  // "anthropic", "openai", "gemini", "dashscope"; empty: relay only
+  std::vector<std::string_view> official_models = {};
+  // The environment variables that override what Orvane writes: unset at launch, reported by the doctor.
+  std::vector<std::string_view> overrides = {};
+  std::vector<FileEdit> writer = {};  // empty: Orvane cannot write its configuration
+  std::vector<FileAt> files = {};     // every file the writer may change, recorded in the history first
+  Launch launch = {};
+  std::optional<VerifyRun> verify = {};
+  Shelf shelf = {};
+};
+
+}  // namespace orvane

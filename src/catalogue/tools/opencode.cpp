@@ -1,0 +1,52 @@
+#include "catalogue/tool_record.h"
+#include "catalogue/tools/override_families.h"
+
+namespace orvane {
+
+// A custom provider merged into opencode.json.
+ToolRecord opencode_record() {
+  constexpr FileAt config{.path = ".config/opencode/opencode.json"};
+  return {
+      .id = "opencode",
+      .name = "OpenCode",
+      .category = "CLI Code",
+      .default_model = "openai/gpt-5.5",
+      .command = "opencode",
+      .unix_paths = {"/opt/homebrew/bin/opencode", "~/.local/bin/opencode", "~/.npm-global/bin/opencode",
+                     "~/.bun/bin/opencode", "/usr/local/bin/opencode", "~/.opencode/bin/opencode"},
+      .windows_paths = {"%APPDATA%/npm/opencode.cmd", "%LOCALAPPDATA%/Programs/opencode/opencode.exe",
+                        "%USERPROFILE%/scoop/shims/opencode.exe", "%USERPROFILE%/.bun/bin/opencode.exe",
+                        "%USERPROFILE%/.opencode/bin/opencode.exe", "%LOCALAPPDATA%/pnpm/opencode.exe"},
+      .version_argument = "--version",
+      .install = {Install::Kind::npm, "opencode-ai"},
+      .runtime = {"node"},
+      .config = config,
+      .checks = {{.kind = SettingCheck::Kind::stale_members,
+                  .path = {"defaultProvider", "defaultModel"},
+                  .title = " 配置含已失效的旧字段",
+                  .detail = "opencode 不认识 defaultProvider / defaultModel，启动会报 Unrecognized "
+                            "keys。请重置后回工具卡片重新接入（新版会写成正确的 model: ov/… 格式）。"}},
+      .model = {{{"model"}}, true},
+      .overrides = override_families::openai,
+      // The two members of an older form, which the diagnosis reports, go with every write.
+      .writer = {{.kind = FileEdit::Kind::json_merge,
+                  .file = config,
+                  .json = R"({"$schema": "https://opencode.ai/config.json", "model": "ov/{short_model}",
+                              "provider": {"ov": {"npm": "@ai-sdk/openai-compatible", "name": "OV",
+                                  "options": {"baseURL": "{base}", "apiKey": "{key}"},
+                                  "models": {"{short_model}": {"name": "{short_model}"}}}}})",
+                  .remove = {"defaultProvider", "defaultModel"}}},
+      .files = {config},
+      // The plan agent may not edit files.
+      .verify = VerifyRun{.args = {"run", "--agent", "plan", "{prompt}"},
+                          .quiet_env = {{"OPENCODE_DISABLE_AUTOUPDATE", "1"},
+                                        {"OPENCODE_DISABLE_MODELS_FETCH", "1"},
+                                        {"OPENCODE_DISABLE_LSP_DOWNLOAD", "1"}},
+                          .secret_files = {".config/opencode/opencode.json"}},
+      .shelf = {.description = "开源多模型终端编程助手，自由切换各家模型。",
+                .offered_model = "gpt-5.5",
+                .model_group = "mix"},
+  };
+}
+
+}  // namespace orvane
