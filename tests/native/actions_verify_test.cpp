@@ -1,7 +1,6 @@
 // Verification against fake tools (tests/fake-tools/tool.mjs under Node.js): each reads the files the
 // writers wrote the way the real tool does and calls a stub relay on loopback.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -19,6 +18,7 @@
 #include "catalogue/probe.h"
 #include "profiles/writers.h"
 #include "support/fixtures.h"
+#include "support/stub_relay.h"
 #include "support/profile_home.h"
 
 namespace orvane {
@@ -27,76 +27,10 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr const char* kGoodKey = "sk-verify-good-1234567";
-constexpr const char* kWrongKey = "sk-verify-wrong-7654321";
-
-struct Seen {
-  std::string path, key, model;
-};
-
-// Answers in each tool's request style. A key other than kGoodKey gets 401 with the key quoted back, as
-// some vendors do; a model whose name starts with "no-" gets 404 model_not_found.
-class StubRelay {
- public:
-  StubRelay() {
-    server_.Post(".*", [this](const httplib::Request& req, httplib::Response& res) { answer(req, res); });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    // The socket listens from the bind on; connections wait in its backlog until the loop runs.
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-  }
-  ~StubRelay() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string base_url() const {
-    return "http://127.0.0.1:" + std::to_string(port_) + "/v1";
-  }
-  std::vector<Seen> seen() {
-    std::lock_guard lock(mutex_);
-    return seen_;
-  }
-
- private:
-  void answer(const httplib::Request& req, httplib::Response& res) {
-    json body = json::parse(req.body, nullptr, false);
-    std::string key = req.get_header_value("x-goog-api-key");
-    if (auto auth = req.get_header_value("Authorization"); auth.starts_with("Bearer ")) key = auth.substr(7);
-    std::string model = body.is_object() && body.contains("model") ? body["model"].get<std::string>() : "";
-    if (auto at = req.path.find("/models/"); at != std::string::npos)
-      model = req.path.substr(at + 8, req.path.find(':', at) - at - 8);
-    {
-      std::lock_guard lock(mutex_);
-      seen_.push_back({req.path, key, model});
-    }
-    const char* type = "application/json";
-    if (key != kGoodKey) {
-      res.status = 401;
-      res.set_content(json{{"error", {{"message", "Incorrect API key provided: " + key}}}}.dump(), type);
-    } else if (model.starts_with("no-")) {
-      res.status = 404;
-      res.set_content(
-          json{{"error",
-                {{"message", "The model `" + model + "` does not exist"}, {"code", "model_not_found"}}}}
-              .dump(),
-          type);
-    } else if (req.path.ends_with("/messages")) {
-      res.set_content(json{{"content", {{{"type", "text"}, {"text", "PONG"}}}}}.dump(), type);
-    } else if (req.path.ends_with("/responses")) {
-      res.set_content(json{{"output", {{{"content", {{{"type", "output_text"}, {"text", "PONG"}}}}}}}}.dump(),
-                      type);
-    } else if (req.path.find(":generateContent") != std::string::npos) {
-      res.set_content(json{{"candidates", {{{"content", {{"parts", {{{"text", "PONG"}}}}}}}}}}.dump(), type);
-    } else {
-      res.set_content(json{{"choices", {{{"message", {{"content", "PONG"}}}}}}}.dump(), type);
-    }
-  }
-
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
-  std::mutex mutex_;
-  std::vector<Seen> seen_;
-};
+using test::kGoodKey;
+using test::kWrongKey;
+using test::Seen;
+using test::StubRelay;
 
 // A loopback port where nothing listens: one the system just handed out and took back.
 int closed_port() {
