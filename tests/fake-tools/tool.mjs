@@ -6,7 +6,7 @@
 // FAKE_TOOL_MODE changes its behaviour:
 //   newer      a newer version that reads a different setting than the one Orvane writes
 //   leaky      prints the key it read on standard error before the call
-import { readFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { homedir } from 'node:os';
 import { join } from 'node:path';
 
@@ -122,6 +122,33 @@ function yamlValues(relative) {
   }
   return values;
 }
+// Hermes Agent's config.yaml in the two-level form this stand-in writes itself.
+function hermesConfig() {
+  const config = {};
+  let section = null;
+  for (const line of (read('.hermes/config.yaml') ?? '').split('\n')) {
+    const top = /^([A-Za-z0-9_]+):\s*$/.exec(line);
+    const inner = /^  ([A-Za-z0-9_]+):\s*(.*)$/.exec(line);
+    if (top) section = config[top[1]] = {};
+    else if (inner && section) section[inner[1]] = JSON.parse(inner[2]);
+  }
+  return config;
+}
+function hermesConfigSet(name, value) {
+  mkdirSync(join(home, '.hermes'), { recursive: true });
+  if (/^[A-Z0-9_]+$/.test(name)) {
+    const env = { ...envFile('.hermes/.env'), [name]: value };
+    writeFileSync(join(home, '.hermes/.env'), Object.entries(env).map(([k, v]) => `${k}=${v}\n`).join(''));
+    return;
+  }
+  const config = hermesConfig();
+  const [section, key] = name.split('.');
+  (config[section] ??= {})[key] = value;
+  const text = Object.entries(config)
+    .map(([s, values]) => `${s}:\n` + Object.entries(values).map(([k, v]) => `  ${k}: ${JSON.stringify(v)}\n`).join(''))
+    .join('');
+  writeFileSync(join(home, '.hermes/config.yaml'), text);
+}
 function fail(message) {
   process.stderr.write(message + '\n');
   process.exit(1);
@@ -197,6 +224,12 @@ const readers = {
     const provider = config.providers?.[config.agents?.defaults?.provider] ?? {};
     return { url: `${provider.apiBase}/chat/completions`, key: provider.apiKey, model: config.agents?.defaults?.model, style: 'chat' };
   },
+  // Hermes keeps what `hermes config set` was given: dotted names in config.yaml, upper-case ones in .env.
+  hermes() {
+    const config = hermesConfig();
+    const env = envFile('.hermes/.env');
+    return { url: `${config.model?.base_url}/chat/completions`, key: env.OPENAI_API_KEY, model: config.model?.default, style: 'chat' };
+  },
   aider() {
     const options = yamlValues('.aider.conf.yml');
     const model = String(options.model ?? '').replace(/^openai\//, '');
@@ -230,6 +263,11 @@ function replyText(style, answer) {
 async function main() {
   if (args.includes('--version')) {
     console.log('1.0.0');
+    return;
+  }
+  if (toolId === 'hermes' && args[0] === 'config' && args[1] === 'set') {
+    const [name, value] = args.slice(args.indexOf('--') + 1);
+    hermesConfigSet(name, value);
     return;
   }
   const reader = readers[toolId];
