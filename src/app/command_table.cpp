@@ -31,17 +31,21 @@ const std::vector<Command>& command_table() {
       {"open_tool_config_folder", {{"toolId", ArgType::text}}, Runs::now, open_tool_config_folder_command},
       {"open_url", {{"url", ArgType::text}}, Runs::now, open_url_command},
       {"open_system_permissions", {}, Runs::now, open_system_permissions_command},
-      {"repair", {{"issueId", ArgType::text}}, Runs::now, repair_command},
-      {"tool_env_conflicts", {{"toolId", ArgType::text}}, Runs::now, tool_env_conflicts_command},
+      // A repair asks the login shell (5 seconds at most); both read start-up files of any size.
+      {"repair", {{"issueId", ArgType::text}}, Runs::pool, repair_command, "内部错误: "},
+      {"tool_env_conflicts", {{"toolId", ArgType::text}}, Runs::pool, tool_env_conflicts_command},
       {"check_environments", {}, Runs::pool, check_environments},
       {"install_environment", {{"id", ArgType::text}}, Runs::now, install_environment},
       {"diagnose", {{"toolId", ArgType::optional_text}}, Runs::pool, diagnose_command},
-      {"list_config_history", {{"toolId", ArgType::optional_text}}, Runs::now, list_config_history_command},
-      {"config_history_diff", {{"entryId", ArgType::text}}, Runs::now, config_history_diff_command},
+      // The history reads and writes files of several megabytes.
+      {"list_config_history", {{"toolId", ArgType::optional_text}}, Runs::pool, list_config_history_command,
+       "内部错误: "},
+      {"config_history_diff", {{"entryId", ArgType::text}}, Runs::pool, config_history_diff_command, "内部错误: "},
       {"restore_config",
        {{"entryId", ArgType::text}, {"force", ArgType::optional_flag}},
-       Runs::now,
-       restore_config_command},
+       Runs::pool,
+       restore_config_command,
+       "内部错误: "},
       // Runs the tool itself for up to 90 seconds.
       {"verify_tool", {{"toolId", ArgType::text}}, Runs::pool, verify_tool_command, "验证失败: "},
       // The key store may wait on an unlock prompt, so it never runs on the main thread.

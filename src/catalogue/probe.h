@@ -39,6 +39,9 @@ struct RunOptions {
   std::string working_dir = {};
   // Also end whatever the program left running in its process group once it has ended itself.
   bool end_group_at_exit = false;
+  // A session of its own: the program cannot reach this process's controlling terminal (an interactive
+  // shell would otherwise take it over).
+  bool new_session = false;
 };
 
 // Starts argv[0] (searched on PATH when it has no "/") with stdin from /dev/null, captures its output,

@@ -10,6 +10,7 @@
 #include "catalogue/probe.h"
 #include "catalogue/tool_records.h"
 #include "diagnosis/env_definitions.h"
+#include "diagnosis/login_shell.h"
 #include "environment/environment_scan.h"
 #include "environment/runtimes.h"
 
@@ -19,35 +20,71 @@ namespace {
 
 using nlohmann::json;
 
-// The tool whose record names the highest least Node.js version: the one an outdated Node.js fails first.
-const ToolRecord* strictest_node_need() {
-  auto least = [](const ToolRecord& record) {
-    std::optional<NodeVersion> v = parse_node_version(record.runtime.least_version);
-    return v ? std::pair(v->major, v->minor) : std::pair(0ul, 0ul);
-  };
-  const ToolRecord* strictest = nullptr;
-  for (const ToolRecord& record : tool_records()) {
-    if (record.runtime.runtime != "node" || record.runtime.least_version.empty()) continue;
-    if (!strictest || least(record) > least(*strictest)) strictest = &record;
-  }
-  return strictest;
+std::string joined_places(const std::vector<std::string>& places) {
+  std::string out;
+  for (const std::string& place : places) out += (out.empty() ? "" : "、") + place;
+  return out;
 }
 
-DiagnoseIssue env_issue(const VariableDefinitions& variable, const EnvPlaces& places) {
-  const std::string& n = variable.name;
+// Where a definition Orvane may not change has to be changed instead.
+std::string admin_step(const EnvDefinition& definition, const std::string& name, const EnvPlaces& places) {
+  if (definition.source == DefinitionSource::launchctl) return "在终端运行 launchctl unsetenv " + name;
+  return "用管理员权限编辑 " + place_text(definition, places);
+}
+
+DiagnoseIssue function_issue(const std::string& n, const std::vector<const EnvDefinition*>& in_functions,
+                             const EnvPlaces& places) {
   std::string where;
-  for (const EnvDefinition& definition : variable.definitions)
-    where += (where.empty() ? "" : "、") + place_text(definition, places);
+  for (const EnvDefinition* d : in_functions)
+    where += (where.empty() ? "" : "、") + place_text(*d, places) + "的函数 " + d->function;
   return {"env:" + n,
           "env",
-          "high",
-          "环境变量 " + n + " 会覆盖中转配置",
-          n + " 设置在：" + where +
-              "。从 Orvane 启动时会自动屏蔽它，不影响这里的启动；但你自己打开的终端里，它会盖掉 Orvane "
-              "写的配置，导致工具连不上或连到别处。点「清除」注释掉启动文件里的定义（先备份到 "
-              "~/.orvane/repair-backup.txt）。",
-          true,
-          "清除"};
+          "low",
+          "环境变量 " + n + " 只在函数里设置",
+          n + " 设置在 " + where + " 里，只在调用该函数后才生效，新开的终端默认没有它，无需清除。",
+          false,
+          ""};
+}
+
+// The variable's issue, or none when nothing sets it. A variable found only in this process is looked
+// for in a new login shell too, which tells "only here" from "set somewhere Orvane cannot see".
+std::optional<DiagnoseIssue> env_issue(const VariableDefinitions& variable, const EnvPlaces& places) {
+  const std::string& n = variable.name;
+  std::vector<std::string> where, admin;
+  std::vector<const EnvDefinition*> in_functions;
+  bool user_files = false, only_process = true;
+  for (const EnvDefinition& definition : variable.definitions) {
+    if (!definition.function.empty()) {
+      in_functions.push_back(&definition);
+      continue;
+    }
+    where.push_back(place_text(definition, places));
+    if (definition.source != DefinitionSource::process) only_process = false;
+    if (definition.source == DefinitionSource::file && definition.user_can_change)
+      user_files = true;
+    else if (definition.source != DefinitionSource::process)
+      admin.push_back(admin_step(definition, n, places));
+  }
+  if (where.empty()) {
+    if (in_functions.empty()) return std::nullopt;
+    return function_issue(n, in_functions, places);
+  }
+  if (only_process) {
+    auto shell = login_shell_variables({n});
+    if (shell && shell->contains(n)) {
+      where.push_back("新开的终端（没找到设置它的文件）");
+      admin.push_back("找到设置 " + n + " 的启动文件或程序后删除");
+    }
+  }
+  const bool fixable = user_files || admin.empty();
+  std::string detail = n + " 设置在：" + joined_places(where) +
+                       "。从 Orvane 启动时会自动屏蔽它，不影响这里的启动；但你自己打开的终端里，它会盖掉 Orvane "
+                       "写的配置，导致工具连不上或连到别处。";
+  if (fixable) detail += "点「清除」注释掉启动文件里的定义（先备份到 ~/.orvane/repair-backup.txt）。";
+  if (!admin.empty())
+    detail += std::string(fixable ? "另有" : "") + "这些位置 Orvane 改不了，需要你自己处理：" + joined_places(admin) + "。";
+  return DiagnoseIssue{"env:" + n, "env", "high", "环境变量 " + n + " 会覆盖中转配置", std::move(detail), fixable,
+                       fixable ? "清除" : ""};
 }
 
 DiagnoseIssue runtime_issue(std::string_view runtime, std::string title, std::string detail) {
@@ -91,14 +128,13 @@ std::optional<DiagnoseIssue> check_runtime(const ToolRecord& tool) {
     return runtime_issue(
         "node", "未检测到 Node.js",
         "该工具是命令行/Agent，需要 Node.js 运行环境才能启动。点「修复」打开安装窗口，装好后自动重新检测。");
-  if (node_is_outdated(*version)) {
-    const ToolRecord* strictest = strictest_node_need();
-    const std::string who = strictest ? std::string(strictest->name) + " 等工具" : "部分工具";
-    const std::string least = strictest ? std::string(strictest->runtime.least_version) : "22.19";
-    return runtime_issue(
-        "node",
-        "Node.js 版本过旧（v" + std::to_string(version->major) + "." + std::to_string(version->minor) + "）",
-        who + "要求 Node.js ≥ " + least + "，版本过旧会「启动即闪退」。点「修复」打开安装窗口升级，装好后自动重新检测。");
+  // The tool's own need, from its package's engines field.
+  const std::optional<NodeVersion> least = parse_node_version(tool.runtime.least_version);
+  if (least && *version < *least) {
+    const std::string have = "v" + std::to_string(version->major) + "." + std::to_string(version->minor);
+    return runtime_issue("node", "Node.js 版本过旧（" + have + "）",
+                         std::string(tool.name) + " 要求 Node.js ≥ " + std::string(tool.runtime.least_version) +
+                             "，版本过旧会「启动即闪退」。点「修复」打开安装窗口升级，装好后自动重新检测。");
   }
   return std::nullopt;
 }
@@ -203,7 +239,7 @@ std::vector<DiagnoseIssue> diagnose_inner(const std::optional<std::string>& tool
   const EnvPlaces places = machine_env_places();
   const auto& names = tool_id ? override_vars_for_tool(*tool_id) : all_override_vars();
   for (const VariableDefinitions& variable : find_definitions(names, places))
-    if (!variable.definitions.empty()) issues.push_back(env_issue(variable, places));
+    if (auto issue = env_issue(variable, places)) issues.push_back(std::move(*issue));
 
   const ToolRecord* tool = tool_id ? find_record(*tool_id) : nullptr;
   if (tool)

@@ -1,13 +1,16 @@
 #include "diagnosis/diagnosis_commands.h"
 
+#include "catalogue/tool_records.h"
 #include "diagnosis/diagnose.h"
 #include "diagnosis/repair.h"
 
 namespace orvane {
 
 CommandResult diagnose_command(const Args& args) {
+  const std::optional<std::string> tool_id = args.optional_text("toolId");
+  if (tool_id && !find_record(*tool_id)) return std::unexpected(std::string("不支持的工具"));
   Value issues = Value::array();
-  for (const DiagnoseIssue& issue : diagnose_inner(args.optional_text("toolId")))
+  for (const DiagnoseIssue& issue : diagnose_inner(tool_id))
     issues.push_back(to_json(issue));
   return issues;
 }

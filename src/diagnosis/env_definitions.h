@@ -1,8 +1,9 @@
 // Where an environment variable is defined: this process's environment, the user's shell start-up
-// files, read-only system files and (macOS) launchctl.
+// files (and the files they source), read-only system files and (macOS) launchctl.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@ struct EnvDefinition {
   StartupSyntax syntax = StartupSyntax::shell;
   LineRange lines;
   bool user_can_change = false;  // a user start-up file Orvane may write
+  std::string function;          // set inside this function's body: only when it is called
 };
 
 struct VariableDefinitions {
@@ -37,6 +39,19 @@ struct EnvPlaces {
 
 // This machine: HOME, "/" and this build's flavour.
 EnvPlaces machine_env_places();
+
+struct StartupFile {
+  std::filesystem::path path;
+  StartupSyntax syntax = StartupSyntax::shell;
+  bool system = false;
+  std::vector<std::string> shells;  // the shells that read it, whose syntax check it must pass
+};
+
+// Reads every start-up file in turn (raw bytes: one odd byte hides nothing) and hands it over with what
+// it sets of `names`: the user's files first, then the files they source under the home folder (each
+// once, however they loop) and those of a ZDOTDIR set in ~/.zshenv, then the system files.
+void for_each_startup_file(const EnvPlaces& places, const std::vector<std::string_view>& names,
+                           const std::function<void(const StartupFile&, std::string_view, const StartupScan&)>& each);
 
 // The definitions of each name, in the order of `names`; each file is read once.
 std::vector<VariableDefinitions> find_definitions(const std::vector<std::string_view>& names,

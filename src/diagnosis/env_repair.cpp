@@ -1,6 +1,7 @@
 #include "diagnosis/env_repair.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +12,11 @@
 
 #include "actions/override_vars.h"
 #include "catalogue/probe.h"
+#include "diagnosis/env_edit.h"
+#include "diagnosis/login_shell.h"
+#include "diagnosis/syntax_check.h"
 #include "history/config_history.h"
+#include "history/secret_mask.h"
 #include "platform/process.h"
 
 namespace orvane {
@@ -26,27 +31,14 @@ std::string local_time(const char* format) {
   return std::string(text, std::strftime(text, sizeof text, format, &tm));
 }
 
-// The lines of `text` split at "\n"; the last element is what follows the final "\n" (often empty).
-std::vector<std::string> split_lines(std::string_view text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t nl; (nl = text.find('\n', start)) != std::string_view::npos; start = nl + 1)
-    lines.emplace_back(text.substr(start, nl - start));
-  lines.emplace_back(text.substr(start));
-  return lines;
-}
-
-std::string join_lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
-  return text;
-}
-
-// One file to change: its new text and the original lines for the backup.
-struct StartupFileEdit {
+// One start-up file to change: its new text, the original lines for the backup, and the shells whose
+// syntax check it must still pass.
+struct StartupFileChange {
+  fs::path path;
   std::string new_text;
   std::string backup;
   std::vector<std::string> places;
+  std::vector<std::string> shells;
 };
 
 // Appends to ~/.orvane/repair-backup.txt, a regular file of the user's alone (folder 0700, file 0600).
@@ -84,80 +76,103 @@ std::string joined(const std::vector<std::string>& items) {
   return out;
 }
 
-}  // namespace
-
-std::string commented_out(std::string_view line, std::string_view date) {
-  const bool cr = line.ends_with('\r');
-  if (cr) line.remove_suffix(1);
-  return "# " + std::string(line) + "  # Orvane 于 " + std::string(date) + " 注释" + (cr ? "\r" : "");
+// A refusal naming the file and the shell's complaint when an edited file no longer passes a syntax check
+// its original passed; the edited text is checked as a scratch file of the same name.
+std::expected<void, std::string> check_change(const StartupFileChange& change, const EnvPlaces& places) {
+  std::string folder = (fs::temp_directory_path() / "orvane-check-XXXXXX").string();
+  if (!::mkdtemp(folder.data())) return {};
+  const fs::path scratch = fs::path(folder) / change.path.filename();
+  std::expected<void, std::string> verdict;
+  if (auto written = write_text_file(scratch, change.new_text); written) {
+    for (const std::string& shell : change.shells) {
+      auto before = check_syntax(shell, change.path);
+      if (!before || !before->passes) continue;  // a file the shell already rejects is no edit's fault
+      auto after = check_syntax(shell, scratch);
+      if (after && !after->passes) {
+        verdict = std::unexpected("未做任何修改：改动后的 " + display_path(change.path, places.home) + " 通不过 " + shell +
+                                  " 的语法检查（" + after->message + "），为免新开的终端出错没有写入。请手动注释 " +
+                                  joined(change.places) + " 后新开终端。");
+        break;
+      }
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  return verdict;
 }
+
+}  // namespace
 
 std::expected<std::string, std::string> clear_env_variable(std::string_view name, const EnvPlaces& places) {
   if (std::ranges::find(all_override_vars(), name) == all_override_vars().end())
     return std::unexpected("未知的修复项");
   const std::string n(name);
-  std::vector<EnvDefinition> definitions = find_definitions({name}, places).front().definitions;
-
   const std::string date = local_time("%Y-%m-%d");
-  std::map<fs::path, StartupFileEdit> edits;
-  std::vector<std::string> left_alone;
-  bool in_process = false;
-  for (const EnvDefinition& d : definitions) {
-    if (d.source == DefinitionSource::process) {
-      in_process = true;
-    } else if (d.source == DefinitionSource::launchctl) {
-      left_alone.push_back("launchctl（请在终端运行 launchctl unsetenv " + n + "）");
-    } else if (!d.user_can_change) {
-      left_alone.push_back(place_text(d, places));
-    } else {
-      edits[d.file].places.push_back(place_text(d, places));
-    }
-  }
-
-  for (auto& [file, edit] : edits) {
-    auto text = read_text_file(file);
-    if (!text) return std::unexpected("读取失败: " + display_path(file, places.home));
-    std::vector<std::string> lines = split_lines(*text);
-    for (const EnvDefinition& d : definitions) {
-      if (d.source != DefinitionSource::file || d.file != file) continue;
-      for (size_t i = d.lines.first; i <= d.lines.last && i <= lines.size(); ++i) {
-        edit.backup += lossy_utf8(file.string()) + ":" + std::to_string(i) + ": " + lines[i - 1] + "\n";
-        lines[i - 1] = commented_out(lines[i - 1], date);
+  std::vector<StartupFileChange> changes;
+  std::vector<std::string> left_alone, secrets;
+  for_each_startup_file(places, {name}, [&](const StartupFile& file, std::string_view bytes, const StartupScan& scan) {
+    std::vector<Assignment> removed;
+    std::vector<std::string> where;
+    for (const Assignment& a : scan.assignments) {
+      if (!a.function.empty()) continue;  // set only when the function is called: no start-up definition
+      EnvDefinition d{DefinitionSource::file, file.path, file.syntax, a.lines, false, {}};
+      if (file.system || ::access(file.path.c_str(), W_OK) != 0) {
+        left_alone.push_back(place_text(d, places));
+        continue;
       }
+      where.push_back(place_text(d, places));
+      removed.push_back(a);
+      if (is_secret_name(n) && !a.value.empty()) secrets.push_back(a.value);
     }
-    edit.new_text = join_lines(lines);
-  }
+    if (removed.empty()) return;
+    StartupEdit edit = edit_startup_text(bytes, removed, file.syntax, date, lossy_utf8(file.path.string()));
+    changes.push_back({file.path, std::move(edit.text), std::move(edit.backup), std::move(where), file.shells});
+  });
+  if (platform::launchctl_getenv(name, places.flavour))
+    left_alone.push_back("launchctl（请在终端运行 launchctl unsetenv " + n + "）");
+  const char* in_process_value = std::getenv(n.c_str());
+  const bool in_process = in_process_value && is_valid_utf8(in_process_value);
+
+  for (const StartupFileChange& change : changes)
+    if (auto checked = check_change(change, places); !checked) return std::unexpected(checked.error());
 
   std::vector<std::string> changed;
-  if (!edits.empty()) {
+  if (!changes.empty()) {
     std::string backup = "# " + local_time("%Y-%m-%d %H:%M:%S") + " Orvane 清除 " + n + "\n";
     std::vector<fs::path> files;
-    for (const auto& [file, edit] : edits) {
-      backup += edit.backup;
-      files.push_back(file);
+    for (const StartupFileChange& change : changes) {
+      backup += change.backup;
+      files.push_back(change.path);
     }
-    auto written = with_config_history({"", "清除环境变量 " + n, "", ""}, files, [&]() -> WriteResult {
+    HistoryAction action{"", "清除环境变量 " + n, "", "", secrets};
+    auto written = with_config_history(action, files, [&]() -> WriteResult {
       if (auto saved = append_backup(places.home, backup); !saved) return saved;
-      for (const auto& [file, edit] : edits)
-        if (auto one = write_text_file(file, edit.new_text); !one) return one;
+      for (StartupFileChange& change : changes) {
+        if (auto one = write_keeping_links(change.path, change.new_text); !one) return one;
+        std::string().swap(change.new_text);  // a start-up file may be tens of megabytes
+      }
       return {};
     });
     if (!written) return std::unexpected(written.error());
-    for (const auto& [file, edit] : edits)
-      changed.insert(changed.end(), edit.places.begin(), edit.places.end());
+    for (const StartupFileChange& change : changes) changed.insert(changed.end(), change.places.begin(), change.places.end());
   }
 
+  // What a new terminal has now decides the answer.
+  const auto shell = login_shell_variables({name});
+  const bool shell_has = shell && shell->contains(n);
   std::string done;
   if (!changed.empty())
     done = "已注释 " + n + " 的定义（" + joined(changed) + "），原内容已备份到 ~/.orvane/repair-backup.txt。";
   if (!left_alone.empty())
-    return std::unexpected(done + n + " 还定义在 " + joined(left_alone) +
-                           "，Orvane 不改系统文件，请手动删除或注释后新开终端。");
+    return std::unexpected(done + n + " 还定义在 " + joined(left_alone) + "，Orvane 不改系统文件，请手动删除或注释后新开终端。");
+  if (shell_has)
+    return std::unexpected(done + "新开的终端里仍有 " + n + "，但 Orvane 没找到设置它的地方（可能来自 eval、其他程序或系统配置），请手动查找后删除。");
+  if (changed.empty() && !in_process) return "没有找到 " + n + " 的定义，无需清除。";
   if (in_process)
-    done += changed.empty() ? n + " 没有写在任何启动文件里，只存在于 Orvane 当前的进程环境中，从桌面重新打开 "
-                                  "Orvane 后就没有了。"
+    done += changed.empty() ? n + " 没有写在任何启动文件里，只存在于 Orvane 当前的进程环境中，从桌面重新打开 Orvane "
+                                  "后就没有了。"
                             : "Orvane 当前进程里还有旧值，从桌面重新打开 Orvane 后就没有了。";
-  if (done.empty()) return "没有找到 " + n + " 的定义，无需清除。";
+  done += shell ? "新开的终端里已经没有 " + n + " 了；" : std::string("（没能在 5 秒内向登录 shell 确认新终端的情况。）");
   done += "已打开的终端仍保留旧值，请新开一个终端。";
   return done;
 }

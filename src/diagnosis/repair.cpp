@@ -1,5 +1,6 @@
 #include "diagnosis/repair.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "actions/override_vars.h"
@@ -61,7 +62,8 @@ std::vector<std::string> tool_env_conflicts(std::string_view tool_id) {
   std::vector<std::string> names;
   for (const VariableDefinitions& variable :
        find_definitions(override_vars_for_tool(tool_id), machine_env_places()))
-    if (!variable.definitions.empty()) names.push_back(variable.name);
+    if (std::ranges::any_of(variable.definitions, [](const EnvDefinition& d) { return d.function.empty(); }))
+      names.push_back(variable.name);
   return names;
 }
 

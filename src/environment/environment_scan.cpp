@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "catalogue/probe.h"
+#include "catalogue/tool_records.h"
 #include "catalogue/version_managers.h"
 #include "catalogue/version_probe.h"
 #include "environment/runtimes.h"
@@ -39,11 +40,13 @@ EnvStatus scan_runtime(const RuntimeRecord& record) {
   if (!location && record.version_managed)
     if (auto found = find_in_version_managers(record.command)) location = lossy_utf8(found->native());
   status.installed = location.has_value();
+  if (record.id == "node") status.least_version = strictest_node_need();
   if (!location) return status;
   status.version = probe_version(*location, record.version_argument);
   // Judged on the Node.js that was found and whose version the page shows.
   if (record.id == "node" && status.version)
-    if (auto version = parse_node_version(*status.version)) status.outdated = node_is_outdated(*version);
+    if (auto version = parse_node_version(*status.version))
+      status.outdated = *version < parse_node_version(status.least_version).value_or(NodeVersion{});
   return status;
 }
 
@@ -66,16 +69,27 @@ std::optional<NodeVersion> parse_node_version(std::string_view text) {
   size_t dot = text.find('.');
   auto major = parse_number(text.substr(0, dot));
   if (!major) return std::nullopt;
-  NodeVersion version{*major, 0};
+  NodeVersion version{*major, 0, 0};
   if (dot != std::string_view::npos) {
     std::string_view rest = text.substr(dot + 1);
-    if (auto minor = parse_number(rest.substr(0, rest.find('.')))) version.minor = *minor;
+    const size_t next = rest.find('.');
+    if (auto minor = parse_number(rest.substr(0, next))) {
+      version.minor = *minor;
+      if (next != std::string_view::npos)
+        if (auto patch = parse_number(rest.substr(next + 1, rest.find('.', next + 1) - next - 1))) version.patch = *patch;
+    }
   }
   return version;
 }
 
-bool node_is_outdated(NodeVersion version) {
-  return version.major < 22 || (version.major == 22 && version.minor < 19);
+std::string_view strictest_node_need() {
+  std::string_view strictest;
+  for (const ToolRecord& record : tool_records()) {
+    if (record.runtime.runtime != "node") continue;
+    auto least = parse_node_version(record.runtime.least_version);
+    if (least && (strictest.empty() || *least > *parse_node_version(strictest))) strictest = record.runtime.least_version;
+  }
+  return strictest;
 }
 
 std::optional<NodeVersion> node_version() {
@@ -105,6 +119,7 @@ Value to_json(const EnvStatus& s) {
   v["version"] = s.version ? Value(*s.version) : Value(nullptr);
   v["canInstall"] = s.can_install;
   v["outdated"] = s.outdated;
+  v["leastVersion"] = s.least_version.empty() ? Value(nullptr) : Value(s.least_version);
   return v;
 }
 

@@ -17,12 +17,15 @@ struct EnvStatus {
   bool installed = false;
   std::optional<std::string> version;
   bool can_install = false;
-  bool outdated = false;  // Node.js older than 22.19
+  bool outdated = false;  // Node.js older than the strictest need of a tool record
+  std::string least_version = {};  // that need ("24.16"); empty for other runtimes
 };
 
 struct NodeVersion {
   unsigned long major = 0;
   unsigned long minor = 0;
+  unsigned long patch = 0;
+  auto operator<=>(const NodeVersion&) const = default;
 };
 
 // One record per runtime, in table order.
@@ -36,9 +39,10 @@ std::optional<EnvStatus> detect_runtime(std::string_view id);
 // of its standard error, trimmed; none when both are empty or the run gave no result.
 std::optional<std::string> probe_version(const std::string& location, std::string_view argument);
 
-// "v22.19.0" gives 22.19; a missing or non-numeric minor part counts as 0.
+// "v22.19.0" gives 22.19.0; a missing or non-numeric minor or patch part counts as 0.
 std::optional<NodeVersion> parse_node_version(std::string_view text);
-bool node_is_outdated(NodeVersion version);
+// The highest least Node.js version a tool record names ("24.16"); empty when none names one.
+std::string_view strictest_node_need();
 
 // The version of the Node.js that detect_runtime finds.
 std::optional<NodeVersion> node_version();

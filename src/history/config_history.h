@@ -15,13 +15,16 @@ struct HistoryAction {
   std::string action;   // what was done, as the user reads it ("接入澄岚中转", "重置配置", ...)
   std::string model;    // may be empty
   std::string route;    // "relay", "official" or empty
+  // Keys the change writes or removes, masked wherever the history shows text ("" entries ignored).
+  std::vector<std::string> secrets = {};
 };
 
 // Records the current bytes and modes of `files` as one history entry, runs `change`, then stores what
 // the files hold afterwards (with their hashes). When recording fails, `change` does not run and the
 // failure text says why ("记录历史失败: ..."). An entry whose change failed without touching any file is
 // dropped again; with no files at all, `change` simply runs. Older entries of the same tool beyond the
-// newest 50 are pruned; pruning never touches the user's files.
+// newest 50 are pruned, with the contents no entry names any more; pruning never touches the user's
+// files.
 WriteResult with_config_history(const HistoryAction& action, const std::vector<fs::path>& files,
                                 const std::function<WriteResult()>& change);
 

@@ -1,6 +1,7 @@
 #include "history/history_store.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,10 +10,13 @@
 #include <chrono>
 #include <ctime>
 #include <random>
+#include <set>
 
 #include "catalogue/probe.h"
 #include "formats/json_pretty.h"
-#include "history/base64.h"
+#include "history/history_legacy.h"
+#include "history/history_objects.h"
+#include "history/history_summary.h"
 #include "history/sha256.h"
 #include "platform/data_dir.h"
 #include "platform/process.h"
@@ -20,8 +24,7 @@
 namespace orvane {
 namespace {
 
-constexpr std::string_view kRecordSuffix = ".json";
-constexpr std::string_view kAfterSuffix = ".after.json";
+constexpr std::string_view kIndexName = "index.json";
 
 std::unexpected<std::string> record_failure(const std::string& why) {
   return std::unexpected("记录历史失败: " + why);
@@ -67,100 +70,11 @@ std::expected<fs::path, std::string> group_dir(const std::string& tool_id, bool 
   std::string group = group_of(tool_id);
   if (!is_group_name(group)) return record_failure("无效的工具标识");
   auto root = history_root(create);
-  if (!root) return record_failure(platform::os_error_text(root.error()));
+  if (!root) return record_failure("数据文件夹不可用：" + platform::os_reason(root.error()));
   fs::path dir = *root / group;
   if (create && ::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-    return record_failure(platform::os_error_text(errno));
+    return record_failure("无法创建历史文件夹：" + platform::os_reason(errno));
   return dir;
-}
-
-// A new file holding `bytes`, readable by the owner only.
-WriteResult write_new_file(const fs::path& path, std::string_view bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return record_failure(platform::os_error_text(errno));
-  int error_number = 0;
-  if (::fchmod(fd, 0600) != 0) error_number = errno;
-  while (error_number == 0 && !bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      error_number = n < 0 ? errno : EIO;
-    else
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  if (::close(fd) != 0 && error_number == 0) error_number = errno;
-  if (error_number == 0) return {};
-  ::unlink(path.c_str());
-  return record_failure(platform::os_error_text(error_number));
-}
-
-Json bytes_json(const std::optional<std::string>& bytes) {
-  return bytes ? Json(base64_encode(*bytes)) : Json(nullptr);
-}
-
-std::optional<std::string> bytes_from(const Json& value) {
-  if (!value.is_string()) return std::nullopt;
-  return base64_decode(value.get<std::string>());
-}
-
-WriteResult write_json(const fs::path& path, const Json& document) {
-  std::string text;
-  try {
-    text = document.dump();
-  } catch (const std::exception&) {
-    return record_failure("路径不是有效的 UTF-8 文本");
-  }
-  return write_new_file(path, text);
-}
-
-std::optional<HistoryEntry> read_entry(const fs::path& dir, std::string_view id) {
-  auto text = read_text_file(dir / (std::string(id) + std::string(kRecordSuffix)));
-  std::optional<Json> record = text ? parse_json(*text) : std::nullopt;
-  if (!record || !record->is_object()) return std::nullopt;
-  HistoryEntry entry;
-  try {
-    entry.id = record->at("id").get<std::string>();
-    entry.time_us = record->at("time").get<std::int64_t>();
-    entry.action = {record->at("toolId").get<std::string>(), record->at("action").get<std::string>(),
-                    record->at("model").get<std::string>(), record->at("route").get<std::string>()};
-    for (const Json& file : record->at("files")) {
-      HistoryFile f{fs::path(file.at("path").get<std::string>()), {bytes_from(file.at("before")), 0}, {}, ""};
-      if (f.before.bytes) f.before.mode = file.at("mode").get<unsigned>();
-      entry.files.push_back(std::move(f));
-    }
-    auto after_text = read_text_file(dir / (std::string(id) + std::string(kAfterSuffix)));
-    std::optional<Json> after = after_text ? parse_json(*after_text) : std::nullopt;
-    if (after && after->is_object() && after->at("files").size() == entry.files.size()) {
-      for (std::size_t i = 0; i < entry.files.size(); ++i) {
-        const Json& file = after->at("files")[i];
-        FileSnapshot state{bytes_from(file.at("after")), 0};
-        if (state.bytes) state.mode = file.at("mode").get<unsigned>();
-        entry.files[i].after = std::move(state);
-        entry.files[i].after_hash = file.at("hash").get<std::string>();
-      }
-    }
-  } catch (const std::exception&) {
-    return std::nullopt;  // a record cut short by a crash, or not ours
-  }
-  if (entry.id != id || entry.files.empty()) return std::nullopt;
-  return entry;
-}
-
-// Ids of the entries in one folder, newest first.
-std::vector<std::string> entry_ids(const fs::path& dir) {
-  std::vector<std::string> ids;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (!name.ends_with(kRecordSuffix) || name.ends_with(kAfterSuffix)) continue;
-    name.resize(name.size() - kRecordSuffix.size());
-    if (is_entry_id(name)) ids.push_back(std::move(name));
-  }
-  // Same-width time stamps: the text order is the time order.
-  std::sort(ids.begin(), ids.end(), [](const std::string& a, const std::string& b) {
-    return a.size() != b.size() ? a.size() > b.size() : a > b;
-  });
-  return ids;
 }
 
 std::vector<fs::path> group_dirs(const std::optional<std::string>& tool_id) {
@@ -177,11 +91,180 @@ std::vector<fs::path> group_dirs(const std::optional<std::string>& tool_id) {
   return dirs;
 }
 
+// Writers of one folder take turns: held while the index and the contents change.
+class GroupLock {
+ public:
+  explicit GroupLock(const fs::path& dir) {
+    fd_ = ::open((dir / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0) {
+      error_ = errno;
+      return;
+    }
+    while (::flock(fd_, LOCK_EX) != 0) {
+      if (errno == EINTR) continue;
+      error_ = errno;
+      break;
+    }
+  }
+  ~GroupLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  GroupLock(const GroupLock&) = delete;
+  GroupLock& operator=(const GroupLock&) = delete;
+  int error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  int error_ = 0;
+};
+
+bool is_state_hash(std::string_view hash) {
+  return hash == "absent" || hash == "unreadable" || is_content_hash(hash);
+}
+
+Json state_json(const StoredState& state) {
+  return {{"hash", state.hash}, {"mode", state.mode}};
+}
+
+StoredState state_from(const Json& value) {
+  StoredState state{value.at("hash").get<std::string>(), value.at("mode").get<unsigned>()};
+  if (!is_state_hash(state.hash)) throw std::invalid_argument("hash");
+  return state;
+}
+
+Json index_summary_json(const ProfileSummary& summary) {
+  return {{"route", summary.route}, {"model", summary.model}};
+}
+
+ProfileSummary summary_from(const Json& value) {
+  return {value.at("route").get<std::string>(), value.at("model").get<std::string>()};
+}
+
+Json index_entry_json(const HistoryEntry& entry) {
+  Json files = Json::array();
+  for (const HistoryFile& f : entry.files)
+    files.push_back({{"path", f.path.string()},
+                     {"before", state_json(f.before)},
+                     {"after", f.after ? state_json(*f.after) : Json(nullptr)}});
+  Json secrets = Json::array();
+  for (const std::string& secret : entry.action.secrets)
+    if (!secret.empty()) secrets.push_back(secret);
+  return {{"id", entry.id},
+          {"time", entry.time_us},
+          {"toolId", entry.action.tool_id},
+          {"action", entry.action.action},
+          {"model", entry.action.model},
+          {"route", entry.action.route},
+          {"files", files},
+          {"summaryBefore", index_summary_json(entry.summary_before)},
+          {"summaryAfter", index_summary_json(entry.summary_after)},
+          {"secrets", secrets}};
+}
+
+// An entry of the index; none when it is not one of ours.
+std::optional<HistoryEntry> entry_from(const Json& record) {
+  try {
+    HistoryEntry entry;
+    entry.id = record.at("id").get<std::string>();
+    entry.time_us = record.at("time").get<std::int64_t>();
+    entry.action = {record.at("toolId").get<std::string>(), record.at("action").get<std::string>(),
+                    record.at("model").get<std::string>(), record.at("route").get<std::string>()};
+    for (const Json& file : record.at("files")) {
+      HistoryFile f{fs::path(file.at("path").get<std::string>()), state_from(file.at("before")), std::nullopt};
+      if (!file.at("after").is_null()) f.after = state_from(file.at("after"));
+      entry.files.push_back(std::move(f));
+    }
+    entry.summary_before = summary_from(record.at("summaryBefore"));
+    entry.summary_after = summary_from(record.at("summaryAfter"));
+    for (const Json& secret : record.at("secrets")) entry.action.secrets.push_back(secret.get<std::string>());
+    if (!is_entry_id(entry.id) || entry.files.empty()) return std::nullopt;
+    return entry;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+// The entries of one folder's index, newest first; none when it has no index.
+std::optional<std::vector<HistoryEntry>> read_index(const fs::path& dir) {
+  auto text = read_text_file(dir / kIndexName);
+  if (!text) return std::nullopt;
+  std::vector<HistoryEntry> entries;
+  std::optional<Json> index = parse_json(*text);
+  if (index && index->is_object() && index->contains("entries") && (*index)["entries"].is_array())
+    for (const Json& record : (*index)["entries"])
+      if (auto entry = entry_from(record)) entries.push_back(std::move(*entry));
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const HistoryEntry& a, const HistoryEntry& b) { return a.time_us > b.time_us; });
+  return entries;
+}
+
+// Replaces the index whole; the errno of a failure, or EILSEQ for a path that is no UTF-8 text.
+std::expected<void, int> write_index(const fs::path& dir, const std::vector<HistoryEntry>& entries) {
+  Json list = Json::array();
+  for (const HistoryEntry& entry : entries) list.push_back(index_entry_json(entry));
+  std::string text;
+  try {
+    text = Json{{"layout", 2}, {"entries", list}}.dump();
+  } catch (const std::exception&) {
+    return std::unexpected(EILSEQ);
+  }
+  std::string temp = (dir / ".index-XXXXXX").string();
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return std::unexpected(errno);
+  int error = 0;
+  if (!write_all(fd, text)) error = errno;
+  if (::fchmod(fd, 0600) != 0 && error == 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temp.c_str(), (dir / kIndexName).c_str()) != 0) error = errno;
+  if (error == 0) return {};
+  ::unlink(temp.c_str());
+  return std::unexpected(error);
+}
+
+std::string index_failure(int error) {
+  return error == EILSEQ ? "路径不是有效的 UTF-8 文本" : "无法写入历史索引：" + platform::os_reason(error);
+}
+
+std::set<std::string> hashes_named(const std::vector<HistoryEntry>& entries) {
+  std::set<std::string> used;
+  for (const HistoryEntry& entry : entries)
+    for (const HistoryFile& f : entry.files) {
+      used.insert(f.before.hash);
+      if (f.after) used.insert(f.after->hash);
+    }
+  return used;
+}
+
+// The folder's entries, converting a folder of the first layout once; call with the lock held.
+std::vector<HistoryEntry> entries_locked(const fs::path& dir) {
+  if (auto entries = read_index(dir)) return std::move(*entries);
+  std::vector<HistoryEntry> converted = convert_legacy_folder(dir, ContentStore(dir / "objects"));
+  if (!converted.empty() && write_index(dir, converted)) remove_legacy_records(dir);
+  return converted;
+}
+
+// The folder's entries for reading: the index as it stands, or a first-layout folder converted now.
+std::vector<HistoryEntry> entries_of(const fs::path& dir) {
+  if (auto entries = read_index(dir)) return std::move(*entries);
+  if (!has_legacy_records(dir)) return {};
+  GroupLock lock(dir);
+  if (lock.error() != 0) return {};
+  return entries_locked(dir);
+}
+
+std::string new_entry_id(std::int64_t time_us) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::random_device random;
+  std::string id = std::to_string(time_us) + "-";
+  for (int i = 0; i < 4; ++i) id += kHex[random() % 16];
+  return id;
+}
+
 }  // namespace
 
 std::expected<FileSnapshot, std::string> read_snapshot(const fs::path& path) {
   auto file = read_regular_file(path);  // never waits on a FIFO in a file's place
-  if (!file) return std::unexpected("读取失败: " + platform::os_error_text(file.error()));
+  if (!file) return std::unexpected("读取失败: " + platform::os_reason(file.error()));
   if (!*file) return FileSnapshot{};  // a folder or device where a file belongs holds no file of the user's
   return FileSnapshot{std::move((*file)->bytes), (*file)->mode};
 }
@@ -190,74 +273,75 @@ std::string snapshot_hash(const FileSnapshot& snapshot) {
   return snapshot.bytes ? sha256_hex(*snapshot.bytes) : "absent";
 }
 
-std::expected<HistoryEntry, std::string> begin_entry(const HistoryAction& action,
-                                                     const std::vector<fs::path>& files) {
+std::expected<HistoryEntry, std::string> record_before(const HistoryAction& action, const std::vector<fs::path>& files) {
+  auto dir = group_dir(action.tool_id, true);
+  if (!dir) return std::unexpected(dir.error());
+  GroupLock lock(*dir);
+  if (lock.error() != 0) return record_failure("无法锁定历史文件夹：" + platform::os_reason(lock.error()));
+  std::vector<HistoryEntry> entries = entries_locked(*dir);
+
   using namespace std::chrono;
   HistoryEntry entry;
   entry.time_us = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::random_device random;
-  entry.id = std::to_string(entry.time_us) + "-";
-  for (int i = 0; i < 4; ++i) entry.id += kHex[random() % 16];
+  entry.id = new_entry_id(entry.time_us);
   entry.action = action;
-  for (const fs::path& path : files) {
-    auto before = read_snapshot(path);
-    if (!before) return record_failure(path.string() + " " + before.error());
-    entry.files.push_back({path, std::move(*before), std::nullopt, ""});
+  const ContentStore store(*dir / "objects");
+  const std::size_t main = main_file_index(action.tool_id, files);
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    auto before = read_snapshot(files[k]);
+    if (!before) return record_failure(lossy_utf8(files[k].string()) + " " + before.error());
+    const std::string hash = snapshot_hash(*before);
+    if (before->bytes)
+      if (auto kept = store.keep(hash, *before->bytes); !kept) return record_failure(platform::os_reason(kept.error()));
+    if (k == main) entry.summary_before = summarise_content(action.tool_id, before->bytes);
+    entry.files.push_back({files[k], {hash, before->mode}, std::nullopt});
   }
+  entries.insert(entries.begin(), entry);
+  if (auto written = write_index(*dir, entries); !written) return record_failure(index_failure(written.error()));
   return entry;
 }
 
-WriteResult save_record(const HistoryEntry& entry) {
+void record_after(HistoryEntry& entry, bool change_failed) {
   auto dir = group_dir(entry.action.tool_id, true);
-  if (!dir) return std::unexpected(dir.error());
-  Json files = Json::array();
-  for (const HistoryFile& f : entry.files)
-    files.push_back(
-        {{"path", f.path.string()}, {"before", bytes_json(f.before.bytes)}, {"mode", f.before.mode}});
-  Json record = {{"id", entry.id},
-                 {"time", entry.time_us},
-                 {"toolId", entry.action.tool_id},
-                 {"action", entry.action.action},
-                 {"model", entry.action.model},
-                 {"route", entry.action.route},
-                 {"files", files}};
-  return write_json(*dir / (entry.id + std::string(kRecordSuffix)), record);
-}
-
-WriteResult save_after(const HistoryEntry& entry) {
-  auto dir = group_dir(entry.action.tool_id, true);
-  if (!dir) return std::unexpected(dir.error());
-  Json files = Json::array();
-  for (const HistoryFile& f : entry.files) {
-    const FileSnapshot after = f.after.value_or(FileSnapshot{});
-    files.push_back({{"after", bytes_json(after.bytes)}, {"mode", after.mode}, {"hash", f.after_hash}});
-  }
-  return write_json(*dir / (entry.id + std::string(kAfterSuffix)), Json{{"files", files}});
-}
-
-void remove_entry(const HistoryEntry& entry) {
-  auto dir = group_dir(entry.action.tool_id, false);
   if (!dir) return;
-  ::unlink((*dir / (entry.id + std::string(kAfterSuffix))).c_str());
-  ::unlink((*dir / (entry.id + std::string(kRecordSuffix))).c_str());
-}
-
-void prune_entries(const std::string& tool_id, std::size_t keep) {
-  auto dir = group_dir(tool_id, false);
-  if (!dir) return;
-  std::vector<std::string> ids = entry_ids(*dir);
-  for (std::size_t i = keep; i < ids.size(); ++i) {
-    ::unlink((*dir / (ids[i] + std::string(kAfterSuffix))).c_str());
-    ::unlink((*dir / (ids[i] + std::string(kRecordSuffix))).c_str());
+  GroupLock lock(*dir);
+  if (lock.error() != 0) return;
+  const ContentStore store(*dir / "objects");
+  bool touched = false;
+  std::vector<fs::path> paths;
+  for (const HistoryFile& f : entry.files) paths.push_back(f.path);
+  const std::size_t main = main_file_index(entry.action.tool_id, paths);
+  for (std::size_t k = 0; k < entry.files.size(); ++k) {
+    HistoryFile& f = entry.files[k];
+    // A file we cannot read back is recorded as unknown, so a restore treats it as changed since.
+    auto now = read_snapshot(f.path);
+    StoredState after{"unreadable", 0};
+    if (now) {
+      after = {snapshot_hash(*now), now->mode};
+      if (now->bytes) (void)store.keep(after.hash, *now->bytes, f.before.hash);
+      if (k == main) entry.summary_after = summarise_content(entry.action.tool_id, now->bytes);
+    }
+    touched = touched || after != f.before;
+    f.after = std::move(after);
   }
+
+  std::vector<HistoryEntry> entries = entries_locked(*dir);
+  std::erase_if(entries, [&](const HistoryEntry& e) { return e.id == entry.id; });
+  const std::size_t before_count = entries.size();
+  if (!change_failed || touched) entries.insert(entries.begin(), entry);
+  bool removed = entries.size() == before_count;
+  if (entries.size() > kHistoryKeptPerTool) {
+    entries.resize(kHistoryKeptPerTool);  // newest first
+    removed = true;
+  }
+  if (!write_index(*dir, entries)) return;
+  if (removed) store.sweep(hashes_named(entries));
 }
 
 std::vector<HistoryEntry> load_entries(const std::optional<std::string>& tool_id) {
   std::vector<HistoryEntry> entries;
   for (const fs::path& dir : group_dirs(tool_id))
-    for (const std::string& id : entry_ids(dir))
-      if (auto entry = read_entry(dir, id)) entries.push_back(std::move(*entry));
+    for (HistoryEntry& entry : entries_of(dir)) entries.push_back(std::move(entry));
   std::stable_sort(entries.begin(), entries.end(),
                    [](const HistoryEntry& a, const HistoryEntry& b) { return a.time_us > b.time_us; });
   return entries;
@@ -266,8 +350,25 @@ std::vector<HistoryEntry> load_entries(const std::optional<std::string>& tool_id
 std::expected<HistoryEntry, std::string> load_entry(std::string_view id) {
   if (is_entry_id(id))
     for (const fs::path& dir : group_dirs(std::nullopt))
-      if (auto entry = read_entry(dir, id)) return *entry;
+      for (HistoryEntry& entry : entries_of(dir))
+        if (entry.id == id) return std::move(entry);
   return std::unexpected(std::string("找不到该历史记录"));
+}
+
+std::expected<std::optional<std::string>, std::string> load_content(const HistoryEntry& entry, const StoredState& state) {
+  if (state.hash == "absent") return std::nullopt;
+  auto dir = group_dir(entry.action.tool_id, false);
+  std::optional<std::string> bytes;
+  if (dir) bytes = ContentStore(*dir / "objects").load(state.hash);
+  if (!bytes) return std::unexpected(std::string("历史记录已损坏：保存的文件内容缺失或与记录不符"));
+  return bytes;
+}
+
+std::vector<std::string> recorded_secrets() {
+  std::set<std::string> secrets;
+  for (const HistoryEntry& entry : load_entries(std::nullopt))
+    secrets.insert(entry.action.secrets.begin(), entry.action.secrets.end());
+  return {secrets.begin(), secrets.end()};
 }
 
 std::string local_time_text(std::int64_t time_us) {

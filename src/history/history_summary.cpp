@@ -5,18 +5,19 @@
 
 namespace orvane {
 
-ProfileSummary summarise_entry(const HistoryEntry& entry, bool after) {
-  if (entry.action.tool_id.empty() || entry.files.empty()) return {};
-  const HistoryFile* main = &entry.files.front();
-  if (auto path = config_path(entry.action.tool_id))
-    for (const HistoryFile& file : entry.files)
-      if (file.path == *path) main = &file;
-  std::optional<std::string> bytes = main->before.bytes;
-  if (after) bytes = main->after ? main->after->bytes : std::nullopt;
-  if (!bytes) return {};
+std::size_t main_file_index(const std::string& tool_id, const std::vector<fs::path>& paths) {
+  if (!tool_id.empty())
+    if (auto path = config_path(tool_id))
+      for (std::size_t i = 0; i < paths.size(); ++i)
+        if (paths[i] == *path) return i;
+  return 0;
+}
+
+ProfileSummary summarise_content(const std::string& tool_id, const std::optional<std::string>& bytes) {
+  if (tool_id.empty() || !bytes) return {};
   ProfileSummary summary;
   if (auto route = recognise_route(*bytes)) summary.route = *route == Route::relay ? "relay" : "official";
-  summary.model = read_model(entry.action.tool_id, *bytes).value_or("");
+  summary.model = read_model(tool_id, *bytes).value_or("");
   return summary;
 }
 

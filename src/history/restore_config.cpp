@@ -1,13 +1,14 @@
 #include "history/restore_config.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "catalogue/probe.h"
 #include "history/config_history.h"
 #include "history/history_store.h"
-#include "history/history_summary.h"
 #include "platform/process.h"
 
 namespace orvane {
@@ -19,7 +20,7 @@ namespace {
 std::string last_written_hash(const fs::path& path, const std::vector<HistoryEntry>& newest_first) {
   for (const HistoryEntry& entry : newest_first)
     for (const HistoryFile& file : entry.files)
-      if (file.path == path) return entry.complete() ? file.after_hash : snapshot_hash(file.before);
+      if (file.path == path) return entry.complete() ? file.after->hash : file.before.hash;
   return "";
 }
 
@@ -29,27 +30,112 @@ std::vector<std::string> changed_since(const HistoryEntry& entry) {
   std::vector<std::string> changed;
   for (const HistoryFile& file : entry.files) {
     auto now = read_snapshot(file.path);
-    if (!now || snapshot_hash(*now) != last_written_hash(file.path, all))
-      changed.push_back(file.path.string());
+    if (!now || snapshot_hash(*now) != last_written_hash(file.path, all)) changed.push_back(file.path.string());
   }
   return changed;
 }
 
-WriteResult put_back(const HistoryFile& file) {
-  if (!file.before.bytes) {
-    // The writers replace a symlink's target, so the target goes and the link stays, as it was. Only a
-    // regular file is removed: anything else in its place is not a file a change made.
-    std::error_code ec;
-    fs::path target = fs::weakly_canonical(file.path, ec);
-    struct stat st;
-    if (ec || ::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-    if (::unlink(target.c_str()) != 0 && errno != ENOENT)
-      return std::unexpected("删除失败: " + platform::os_error_text(errno));
-    return {};
+// One file of the entry on its way back: the content it gets (none: it goes), where that really is,
+// and, once staged, the temporary file beside it that holds the content.
+struct Step {
+  fs::path path, target, staged;
+  std::optional<std::string> bytes;
+  unsigned mode = 0;
+  FileSnapshot previous;  // what it held before the restore, to put back when a later step fails
+  bool done = false;
+};
+
+std::unexpected<std::string> nothing_changed(const fs::path& path, const std::string& why) {
+  return std::unexpected(lossy_utf8(path.string()) + "：" + why + "，所有文件都没有改动。");
+}
+
+// Only a regular file or nothing may be replaced or removed; a folder, a device or a FIFO in a file's
+// place is no file a change made.
+std::expected<void, std::string> check_target(Step& step) {
+  auto target = final_target(step.path);
+  if (!target) return nothing_changed(step.path, platform::os_reason(target.error()));
+  step.target = *target;
+  struct stat st;
+  if (::stat(target->c_str(), &st) != 0) {
+    if (errno == ENOENT) return {};
+    return nothing_changed(step.path, platform::os_reason(errno));
   }
-  if (auto written = write_text_file(file.path, *file.before.bytes); !written) return written;
-  if (::chmod(file.path.c_str(), file.before.mode) != 0)
-    return std::unexpected("写入失败: " + platform::os_error_text(errno));
+  if (S_ISDIR(st.st_mode)) return nothing_changed(step.path, "那里现在是一个文件夹");
+  if (!S_ISREG(st.st_mode)) return nothing_changed(step.path, "那里现在不是普通文件");
+  return {};
+}
+
+// Writes the step's content next to its target, with its mode.
+std::expected<void, int> stage(Step& step) {
+  if (auto made = ensure_parent_dir(step.target); !made) return std::unexpected(EACCES);
+  std::string temp = (step.target.parent_path() / ("." + step.target.filename().string() + ".orvane-tmp-XXXXXX")).string();
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return std::unexpected(errno);
+  int error = 0;
+  if (::fchmod(fd, step.mode) != 0 || !write_all(fd, *step.bytes) || ::fsync(fd) != 0) error = errno ? errno : EIO;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    ::unlink(temp.c_str());
+    return std::unexpected(error);
+  }
+  step.staged = temp;
+  return {};
+}
+
+// Puts the target in place: the staged file renamed over it, or the file removed.
+std::expected<void, int> commit(Step& step) {
+  struct stat st;
+  if (step.bytes && ::stat(step.target.c_str(), &st) == 0 && st.st_nlink > 1) {
+    // A hard-linked file is written in place, so its other links see the restored content too.
+    if (!write_keeping_links(step.target, *step.bytes) || ::chmod(step.target.c_str(), step.mode) != 0)
+      return std::unexpected(errno ? errno : EIO);
+    ::unlink(step.staged.c_str());
+    step.staged.clear();
+  } else if (step.bytes) {
+    if (::rename(step.staged.c_str(), step.target.c_str()) != 0) return std::unexpected(errno);
+    step.staged.clear();
+  } else if (::unlink(step.target.c_str()) != 0 && errno != ENOENT) {
+    return std::unexpected(errno);
+  }
+  return {};
+}
+
+// Back to what the step's target held before the restore; false when that failed too.
+bool undo(const Step& step) {
+  if (!step.previous.bytes) return ::unlink(step.target.c_str()) == 0 || errno == ENOENT;
+  return write_text_file(step.target, *step.previous.bytes) && ::chmod(step.target.c_str(), step.previous.mode) == 0;
+}
+
+void discard_staged(const std::vector<Step>& steps) {
+  for (const Step& step : steps)
+    if (!step.staged.empty()) ::unlink(step.staged.c_str());
+}
+
+// Every file is written beside its target first, then all are renamed into place; when a step fails the
+// files already in place get their former content back.
+WriteResult put_back_all(std::vector<Step>& steps) {
+  for (Step& step : steps) {
+    auto now = read_snapshot(step.target);
+    if (!now) return nothing_changed(step.path, now.error());
+    step.previous = std::move(*now);
+    if (!step.bytes) continue;
+    if (auto staged = stage(step); !staged) {
+      discard_staged(steps);
+      return nothing_changed(step.path, "无法写入（" + platform::os_reason(staged.error()) + "）");
+    }
+  }
+  for (Step& step : steps) {
+    if (auto done = commit(step); !done) {
+      bool undone = true;
+      for (const Step& earlier : steps)
+        if (earlier.done) undone = undo(earlier) && undone;
+      discard_staged(steps);
+      const std::string why = (step.bytes ? "无法写入（" : "无法删除（") + platform::os_reason(done.error()) + "）";
+      if (undone) return nothing_changed(step.path, why);
+      return std::unexpected(lossy_utf8(step.path.string()) + "：" + why + "，已恢复的其他文件也没能全部改回，请查看历史记录。");
+    }
+    step.done = true;
+  }
   return {};
 }
 
@@ -66,16 +152,19 @@ WriteResult restore_config(std::string_view entry_id, bool force) {
       return std::unexpected(text);
     }
   }
+  std::vector<Step> steps;
   std::vector<fs::path> paths;
-  for (const HistoryFile& file : entry->files) paths.push_back(file.path);
-  ProfileSummary restored = summarise_entry(*entry, false);
-  HistoryAction action{entry->action.tool_id, "恢复到 " + local_time_text(entry->time_us), restored.model,
-                       restored.route};
-  return with_config_history(action, paths, [&]() -> WriteResult {
-    for (const HistoryFile& file : entry->files)
-      if (auto done = put_back(file); !done) return done;
-    return {};
-  });
+  for (const HistoryFile& file : entry->files) {
+    auto bytes = load_content(*entry, file.before);
+    if (!bytes) return std::unexpected(bytes.error());
+    // Set-id and sticky bits never come back from a record.
+    steps.push_back({file.path, {}, {}, std::move(*bytes), file.before.mode & 0777u, {}, false});
+    if (auto checked = check_target(steps.back()); !checked) return std::unexpected(checked.error());
+    paths.push_back(file.path);
+  }
+  HistoryAction action{entry->action.tool_id, "恢复到 " + local_time_text(entry->time_us), entry->summary_before.model,
+                       entry->summary_before.route, entry->action.secrets};
+  return with_config_history(action, paths, [&] { return put_back_all(steps); });
 }
 
 }  // namespace orvane

@@ -1,54 +1,237 @@
 #include "history/secret_mask.h"
 
 #include <algorithm>
-#include <regex>
+#include <array>
 
 namespace orvane {
 namespace {
 
-// An optional quote, a name with a secret word in it, an optional quote, then ":" or "=".
-const std::regex& secret_setting() {
-  static const std::regex pattern(
-      R"(^(\s*(?:export\s+)?["']?[\w.\-]*(?:key|token|secret|password|passwd|auth)[\w.\-]*["']?\s*[:=]\s*)(.*)$)",
-      std::regex::icase | std::regex::optimize);
-  return pattern;
+bool is_alnum(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// Masks every quoted string of `text`; `open` is left true when a "[" is not closed on this line.
-std::string mask_quoted(std::string_view text, bool& open) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    char c = text[i];
-    if (c == ']') open = false;
-    if (c != '"' && c != '\'') {
-      out += c;
-      ++i;
+// Characters of a setting's name, or of a bare value.
+bool is_word_char(char c) {
+  return is_alnum(c) || c == '_' || c == '.' || c == '-';
+}
+
+bool is_token_char(char c) {
+  return is_alnum(c) || c == '_' || c == '-';
+}
+
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// Past the closing quote of the string whose opening quote is at `i`; the line's end when unclosed.
+size_t quoted_end(std::string_view line, size_t i) {
+  const char quote = line[i];
+  for (size_t j = i + 1; j < line.size(); ++j) {
+    if (quote == '"' && line[j] == '\\') {
+      ++j;
+    } else if (line[j] == quote) {
+      return j + 1;
+    }
+  }
+  return line.size();
+}
+
+// Prefixes of API keys as their services issue them, with the fewest characters that follow.
+constexpr std::array<std::pair<std::string_view, size_t>, 12> kKeyPrefixes = {{{"sk-", 16},
+                                                                                {"sk_", 16},
+                                                                                {"AIza", 30},
+                                                                                {"ghp_", 30},
+                                                                                {"gho_", 30},
+                                                                                {"ghs_", 30},
+                                                                                {"ghu_", 30},
+                                                                                {"github_pat_", 20},
+                                                                                {"glpat-", 20},
+                                                                                {"xoxb-", 20},
+                                                                                {"xoxp-", 20},
+                                                                                {"hf_", 30}}};
+
+// A token that looks like a key: a known prefix, or a long random-looking part (letters and digits mixed,
+// 24 or more without a "-" or "_"), which names, versions and dates never have.
+bool is_key_shaped(std::string_view token) {
+  for (const auto& [prefix, least] : kKeyPrefixes)
+    if (token.starts_with(prefix) && token.size() >= prefix.size() + least) return true;
+  size_t run = 0, digits = 0, letters = 0;
+  for (char c : token) {
+    if (c == '-' || c == '_') {
+      run = digits = letters = 0;
       continue;
     }
-    std::size_t end = i + 1;
-    while (end < text.size() && text[end] != c) end += text[end] == '\\' ? 2 : 1;
-    std::string_view value = text.substr(i + 1, std::min(end, text.size()) - i - 1);
-    out += c + mask_secret(value) + (end < text.size() ? std::string(1, c) : "");
-    i = end + 1;
+    ++run;
+    (c >= '0' && c <= '9' ? digits : letters) += 1;
+    if (run >= 24 && digits >= 4 && letters >= 4) return true;
   }
-  return out;
+  return false;
 }
 
-// The value part of a secret setting: quoted strings masked, an array's strings masked, objects and
-// empty values kept, a bare value (environment files, YAML) masked up to a trailing comma or comment.
-std::string mask_value(std::string_view value, bool& open_array) {
-  if (value.empty() || value.front() == '{') return std::string(value);
-  if (value.front() == '[') {
-    open_array = true;
-    return mask_quoted(value, open_array);
+class LineMasker {
+ public:
+  explicit LineMasker(bool& open_array) : open_array_(open_array) {}
+
+  std::string mask(std::string_view line) {
+    out_.clear();
+    secret_subject_ = false;
+    size_t i = open_array_ ? mask_array(line, 0) : 0;
+    while (i < line.size()) {
+      const char c = line[i];
+      if (c == '"' || c == '\'') {
+        const size_t end = quoted_end(line, i);
+        const bool closed = end - i >= 2 && line[end - 1] == c;
+        i = after_name(line, i, end, line.substr(i + 1, end - i - 1 - (closed ? 1 : 0)));
+      } else if (is_word_char(c)) {
+        size_t end = i;
+        while (end < line.size() && is_word_char(line[end])) ++end;
+        std::string_view name = line.substr(i, end - i);
+        i = name == "set" ? fish_set(line, end) : after_name(line, i, end, name);
+      } else {
+        out_ += c;
+        ++i;
+      }
+    }
+    return std::move(out_);
   }
-  if (value.front() == '"' || value.front() == '\'') {
-    bool unused = false;
-    return mask_quoted(value, unused);
+
+ private:
+  bool& open_array_;
+  std::string out_;
+  bool secret_subject_ = false;  // a secret name seen with no value yet: "NAME DEFAULT=…" of pam
+
+  // A name (quoted or bare, at [begin, end)) and, when it is a secret setting's, its value masked.
+  size_t after_name(std::string_view line, size_t begin, size_t end, std::string_view name) {
+    out_.append(line.substr(begin, end - begin));
+    size_t j = end;
+    while (j < line.size() && is_blank(line[j])) ++j;
+    const bool assigned = j < line.size() && (line[j] == ':' || line[j] == '=') &&
+                          (j + 1 == line.size() || line[j + 1] != line[j]);
+    const bool secret = is_secret_name(name) || (secret_subject_ && (name == "DEFAULT" || name == "OVERRIDE"));
+    if (!assigned) {
+      secret_subject_ = secret_subject_ || is_secret_name(name);
+      return end;
+    }
+    if (!secret) return end;
+    const char separator = line[j++];
+    while (j < line.size() && is_blank(line[j])) ++j;
+    out_.append(line.substr(end, j - end));
+    return mask_value(line, j, separator);
   }
-  std::size_t stop = std::min(value.find(" #"), value.size());
-  while (stop > 0 && (value[stop - 1] == ' ' || value[stop - 1] == ',' || value[stop - 1] == '\r')) --stop;
-  return mask_secret(value.substr(0, stop)) + std::string(value.substr(stop));
+
+  size_t mask_value(std::string_view line, size_t k, char separator) {
+    if (k >= line.size()) return k;
+    const char c = line[k];
+    if (c == '"' || c == '\'') return mask_quoted(line, k);
+    if (c == '[') {
+      open_array_ = true;
+      return mask_array(line, k);
+    }
+    if (c == '{') return k;  // an object: its members are looked at one by one
+    // A bare value: YAML runs to a flow's "," "}" "]" or a comment, shell and NAME=VALUE files to a blank.
+    const std::string_view stops = separator == ':' ? ",}]" : " \t;,}])";
+    size_t end = k;
+    while (end < line.size() && stops.find(line[end]) == std::string_view::npos &&
+           !(line[end] == '#' && end > k && is_blank(line[end - 1])))
+      ++end;
+    size_t value_end = end;
+    while (value_end > k && (is_blank(line[value_end - 1]) || line[value_end - 1] == '\r')) --value_end;
+    out_ += mask_secret(line.substr(k, value_end - k));
+    out_.append(line.substr(value_end, end - value_end));
+    return end;
+  }
+
+  size_t mask_quoted(std::string_view line, size_t k) {
+    const char quote = line[k];
+    const size_t end = quoted_end(line, k);
+    const bool closed = end - k >= 2 && line[end - 1] == quote;
+    out_ += quote;
+    out_ += mask_secret(line.substr(k + 1, end - k - 1 - (closed ? 1 : 0)));
+    if (closed) out_ += quote;
+    return end;
+  }
+
+  // The strings of a secret array until its "]" (which may be on a later line).
+  size_t mask_array(std::string_view line, size_t k) {
+    while (k < line.size()) {
+      const char c = line[k];
+      if (c == '"' || c == '\'') {
+        k = mask_quoted(line, k);
+        continue;
+      }
+      out_ += c;
+      ++k;
+      if (c == ']') {
+        open_array_ = false;
+        break;
+      }
+    }
+    return k;
+  }
+
+  // fish: "set [options] NAME values…": the values of a secret NAME, up to a ";" or a comment.
+  size_t fish_set(std::string_view line, size_t k) {
+    out_ += "set";
+    while (true) {
+      size_t start = k;
+      while (k < line.size() && is_blank(line[k])) ++k;
+      out_.append(line.substr(start, k - start));
+      size_t end = k;
+      while (end < line.size() && !is_blank(line[end]) && line[end] != ';') end += line[end] == '\\' ? 2 : 1;
+      end = std::min(end, line.size());
+      if (end == k) return k;
+      std::string_view word = line.substr(k, end - k);
+      if (word.starts_with('-')) {
+        out_.append(word);
+        k = end;
+        continue;
+      }
+      if (!is_secret_name(word)) return k;  // the rest is read as any other text
+      out_.append(word);
+      k = end;
+      break;
+    }
+    while (k < line.size() && line[k] != ';' && !(line[k] == '#' && k > 0 && is_blank(line[k - 1]))) {
+      if (is_blank(line[k])) {
+        out_ += line[k++];
+      } else if (line[k] == '"' || line[k] == '\'') {
+        k = mask_quoted(line, k);
+      } else {
+        size_t end = k;
+        while (end < line.size() && !is_blank(line[end]) && line[end] != ';') ++end;
+        out_ += mask_secret(line.substr(k, end - k));
+        k = end;
+      }
+    }
+    return k;
+  }
+};
+
+std::string mask_known(std::string line, const std::vector<std::string>& known) {
+  for (const std::string& key : known) {
+    if (key.size() <= 4) continue;  // as mask_secret: too short to hide
+    const std::string masked = mask_secret(key);
+    for (size_t at = 0; (at = line.find(key, at)) != std::string::npos; at += masked.size())
+      line.replace(at, key.size(), masked);
+  }
+  return line;
+}
+
+std::string mask_key_shaped(std::string line) {
+  std::string out;
+  out.reserve(line.size());
+  for (size_t i = 0; i < line.size();) {
+    if (!is_token_char(line[i])) {
+      out += line[i++];
+      continue;
+    }
+    size_t end = i;
+    while (end < line.size() && is_token_char(line[end])) ++end;
+    std::string_view token = std::string_view(line).substr(i, end - i);
+    out += is_key_shaped(token) ? mask_secret(token) : std::string(token);
+    i = end;
+  }
+  return out;
 }
 
 }  // namespace
@@ -67,20 +250,19 @@ std::string mask_secret(std::string_view value) {
   return "****" + std::string(value.substr(tail));
 }
 
-std::vector<std::string> mask_secret_lines(const std::vector<std::string>& lines) {
+bool is_secret_name(std::string_view name) {
+  auto same = [](char a, char b) { return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b; };
+  for (std::string_view word : {"key", "token", "secret", "password", "passwd", "auth", "credential"})
+    if (std::search(name.begin(), name.end(), word.begin(), word.end(), same) != name.end()) return true;
+  return false;
+}
+
+std::vector<std::string> mask_secret_lines(const std::vector<std::string>& lines, const std::vector<std::string>& known) {
   std::vector<std::string> masked;
+  masked.reserve(lines.size());
   bool open_array = false;
-  std::smatch match;
-  for (const std::string& line : lines) {
-    if (open_array) {
-      masked.push_back(mask_quoted(line, open_array));
-    } else if (std::regex_match(line, match, secret_setting())) {
-      masked.push_back(match[1].str() +
-                       mask_value(std::string_view(line).substr(match.position(2)), open_array));
-    } else {
-      masked.push_back(line);
-    }
-  }
+  LineMasker masker(open_array);
+  for (const std::string& line : lines) masked.push_back(mask_key_shaped(masker.mask(mask_known(line, known))));
   return masked;
 }
 

@@ -16,6 +16,8 @@ std::expected<void, std::string> spawn_detached(const std::vector<std::string>& 
 
 // The system's text for an errno value: its description followed by " (os error N)".
 std::string os_error_text(int error_number);
+// The same in Chinese for the texts the user reads: "磁盘空间不足（错误码 28）".
+std::string os_reason(int error_number);
 // `prefix` and that text, as the error of an expected result.
 std::unexpected<std::string> os_failure(std::string_view prefix, int error_number);
 

@@ -19,6 +19,33 @@ std::string os_error_text(int error_number) {
   return std::system_category().message(error_number) + " (os error " + std::to_string(error_number) + ")";
 }
 
+std::string os_reason(int error_number) {
+  const char* text = "系统错误";
+  switch (error_number) {
+    case ENOENT: text = "文件或文件夹不存在"; break;
+    case EACCES:
+    case EPERM: text = "没有权限"; break;
+    case ENOTDIR: text = "路径中有一段不是文件夹"; break;
+    case EISDIR: text = "这里是一个文件夹"; break;
+    case ENOSPC: text = "磁盘空间不足"; break;
+    case EDQUOT: text = "超出磁盘配额"; break;
+    case EROFS: text = "文件系统是只读的"; break;
+    case ELOOP: text = "符号链接层数太多或成环"; break;
+    case EEXIST: text = "已经存在"; break;
+    case ENAMETOOLONG: text = "路径太长"; break;
+    case EIO: text = "读写出错"; break;
+    case EMFILE:
+    case ENFILE: text = "打开的文件太多"; break;
+    case EBUSY:
+    case ETXTBSY: text = "文件正被占用"; break;
+    case EXDEV: text = "不能跨文件系统移动"; break;
+    case ENOTEMPTY: text = "文件夹不是空的"; break;
+    case EINVAL: text = "参数无效"; break;
+    default: break;
+  }
+  return std::string(text) + "（错误码 " + std::to_string(error_number) + "）";
+}
+
 std::unexpected<std::string> os_failure(std::string_view prefix, int error_number) {
   return std::unexpected(std::string(prefix) + os_error_text(error_number));
 }

@@ -106,8 +106,9 @@ pid_t spawn_captured(std::vector<std::string> argv, const RunOptions& options, P
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out.write, 1);
   posix_spawn_file_actions_adddup2(&actions, err.write, 2);
-  // Its own process group, so that a kill at the limit also ends what the program started.
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  // Its own process group (a new session has one too), so that a kill at the limit also ends what the
+  // program started.
+  posix_spawnattr_setflags(&attributes, options.new_session ? POSIX_SPAWN_SETSID : POSIX_SPAWN_SETPGROUP);
   posix_spawnattr_setpgroup(&attributes, 0);
   if (!options.working_dir.empty())
     posix_spawn_file_actions_addchdir_np(&actions, options.working_dir.c_str());

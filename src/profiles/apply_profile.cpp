@@ -47,7 +47,7 @@ WriteResult apply_tool_profile(const std::string& tool_id, const std::string& ke
   auto files = profile_files(tool_id);
   if (!files) return std::unexpected(files.error());
   HistoryAction action{tool_id, official ? "接入官方接口" : "接入澄岚中转", trimmed_model,
-                       official ? "official" : "relay"};
+                       official ? "official" : "relay", {trimmed_key}};
   return with_config_history(action, *files,
                              [&] { return write_profile(*record, {base_url, trimmed_key, trimmed_model}); });
 }

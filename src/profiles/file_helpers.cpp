@@ -32,8 +32,8 @@ std::expected<void, int> make_directories(const fs::path& dir, mode_t mode) {
   return {};
 }
 
-// The file a write to `path` really changes: symlinks are followed, even to a target that does not
-// exist yet.
+}  // namespace
+
 std::expected<fs::path, int> final_target(fs::path path) {
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st;
@@ -50,11 +50,16 @@ bool write_all(int fd, std::string_view content) {
   while (!content.empty()) {
     ssize_t n = ::write(fd, content.data(), content.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
     content.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
 }
+
+namespace {
 
 // Whole-file replacement through a sibling temporary file; the text of the first failing step's error.
 // Only a regular file or nothing may sit at the final target: renaming over a device node or a FIFO
@@ -114,6 +119,20 @@ WriteResult write_text_file(const fs::path& path, std::string_view content, File
   if (auto made = ensure_parent_dir(path, access); !made) return made;
   if (auto written = replace_file(path, content, access); !written)
     return std::unexpected("写入失败: " + written.error());
+  return {};
+}
+
+WriteResult write_keeping_links(const fs::path& path, std::string_view content) {
+  auto target = final_target(path);
+  struct stat st;
+  if (!target || ::stat(target->c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink < 2)
+    return write_text_file(path, content);
+  int fd = ::open(target->c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return platform::os_failure("写入失败: ", errno);
+  const bool written = write_all(fd, content) && ::fsync(fd) == 0;
+  const int error_number = errno;
+  ::close(fd);
+  if (!written) return platform::os_failure("写入失败: ", error_number);
   return {};
 }
 

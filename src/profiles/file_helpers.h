@@ -24,6 +24,13 @@ using EnvPairs = std::vector<std::pair<std::string, std::string>>;
 // access (the owner's bits stay) and new folders are created 0700.
 enum class FileAccess { keep, owner_only };
 
+// Writes all of `content` to `fd`, again after interruptions; false with errno set on a failure.
+bool write_all(int fd, std::string_view content);
+
+// The file a write to `path` really changes: symlinks are followed, even to a target that does not exist
+// yet (ELOOP after 40 links).
+std::expected<fs::path, int> final_target(fs::path path);
+
 // Creates the directory holding `path` and its missing ancestors: "无效路径" or "创建目录失败: ...".
 WriteResult ensure_parent_dir(const fs::path& path, FileAccess access = FileAccess::keep);
 
@@ -33,6 +40,11 @@ WriteResult ensure_parent_dir(const fs::path& path, FileAccess access = FileAcce
 // refused and left as it is). A new file gets 0600. A file we may not write is refused as truncating it
 // would be. Fails with "写入失败: " and the system's text or the reason.
 WriteResult write_text_file(const fs::path& path, std::string_view content, FileAccess access = FileAccess::keep);
+
+// write_text_file, except that a regular file with other hard links is rewritten in place, so that every
+// link still shows the new content (renaming over it would part it from them). Not atomic then: callers
+// keep the old bytes elsewhere first (the history does).
+WriteResult write_keeping_links(const fs::path& path, std::string_view content);
 
 // The pretty JSON form of `value` written with write_text_file; "序列化失败: " on a serialiser failure.
 WriteResult write_json_file(const fs::path& path, const Json& value, FileAccess access = FileAccess::keep);

@@ -35,6 +35,9 @@ TEST_F(CliTest, HandlerFailureExitsOne) {
   r = cli({"install_environment", R"({"id":"winget"})"});
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.err, "该项无需或无法自动安装\n");
+  r = cli({"diagnose", R"({"toolId":"nosuch"})"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.err, "不支持的工具\n");
 }
 
 TEST_F(CliTest, ArgumentAndNameErrorsExitTwo) {
@@ -153,6 +156,7 @@ TEST_F(CliTest, HelpListsEveryCommandWithItsArgumentsAndVersionIsTheBuildVersion
     for (const ArgSpec& arg : command.args)
       EXPECT_NE(text.find("\"" + std::string(arg.key) + "\""), std::string::npos) << text;
   }
+  EXPECT_NE(help.out.find("\"force\": 布尔值或 null，可省略"), std::string::npos) << help.out;
 
   RunResult version = cli({"--version"});
   EXPECT_EQ(version.exit_status, 0);

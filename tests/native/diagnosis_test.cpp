@@ -139,7 +139,7 @@ TEST(Diagnose, OpencodeOldFieldsOnlyWhenTheFileParses) {
 
 TEST(Diagnose, OpenclawApiMustBeOpenaiCompletions) {
   DiagnosisPlace place;
-  place.node_prints("v22.19.0");
+  place.node_prints("v24.16.0");
   struct Case {
     const char* text;
     bool issue;
@@ -174,20 +174,21 @@ TEST(Diagnose, NodeVersionDecidesTheRuntimeIssue) {
     const char* printed;  // nullptr: no node on PATH
     const char* title;    // nullptr: no issue
   };
+  // OpenClaw's package asks for Node.js 24.16 or newer.
   const Case cases[] = {
-      {"v22.18.1", "Node.js 版本过旧（v22.18）"},
-      {"v22.19.0", nullptr},
-      {"v23.0.0", nullptr},
+      {"v24.15.9", "Node.js 版本过旧（v24.15）"},
+      {"v24.16.0", nullptr},
+      {"v26.1.0", nullptr},
       {"v18.20.4", "Node.js 版本过旧（v18.20）"},
       {"  V21 ", "Node.js 版本过旧（v21.0）"},
-      {"v22.x", "Node.js 版本过旧（v22.0）"},
+      {"v24.x", "Node.js 版本过旧（v24.0）"},
       {"not a version", "未检测到 Node.js"},
       {nullptr, "未检测到 Node.js"},
   };
   for (const Case& c : cases) {
     DiagnosisPlace place;
     if (c.printed) place.node_prints(c.printed);
-    auto issues = diagnose_inner(std::string("claude"));
+    auto issues = diagnose_inner(std::string("openclaw"));
     const char* label = c.printed ? c.printed : "(none)";
     if (!c.title) {
       EXPECT_TRUE(issues.empty()) << label;
@@ -199,6 +200,22 @@ TEST(Diagnose, NodeVersionDecidesTheRuntimeIssue) {
     EXPECT_EQ(issues[0].fix_label, "修复");
     EXPECT_EQ(issues[0].title, c.title) << label;
   }
+}
+
+TEST(Diagnose, EachNodeToolIsJudgedByItsOwnNeed) {
+  DiagnosisPlace place;
+  place.node_prints("v20.20.0");
+  struct Case {
+    const char* tool;
+    std::vector<std::string> ids;
+  };
+  // The least versions come from each package's engines field; OpenCode and CodeBuddy state none.
+  const Case cases[] = {{"claude", {}},   {"codex", {}},    {"codexdesktop", {}},
+                        {"gemini", {}},   {"opencode", {}}, {"codebuddy", {}},
+                        {"qwencode", {"runtime:node/high"}}, {"openclaw", {"runtime:node/high"}}};
+  for (const Case& c : cases) EXPECT_EQ(ids_of(diagnose_inner(std::string(c.tool))), c.ids) << c.tool;
+  EXPECT_EQ(diagnose_inner(std::string("openclaw"))[0].detail,
+            "OpenClaw 要求 Node.js ≥ 24.16，版本过旧会「启动即闪退」。点「修复」打开安装窗口升级，装好后自动重新检测。");
 }
 
 TEST(Diagnose, EachToolChecksItsOwnRuntime) {

@@ -7,6 +7,7 @@
 
 #include "catalogue/probe.h"
 #include "diagnosis/diagnose.h"
+#include "diagnosis/env_edit.h"
 #include "diagnosis/env_repair.h"
 #include "diagnosis/repair.h"
 #include "environment/environment_scan.h"
@@ -108,7 +109,7 @@ TEST(EnvRepair, CommentsOutTheDefinitionAndBacksItUp) {
     ASSERT_TRUE(done) << c.label << ": " << done.error();
     EXPECT_EQ(*done,
               "已注释 ANTHROPIC_BASE_URL 的定义（~/.zshrc 第 12 行），原内容已备份到 "
-              "~/.orvane/repair-backup.txt。已打开的终端仍保留旧值，请新开一个终端。");
+              "~/.orvane/repair-backup.txt。新开的终端里已经没有 ANTHROPIC_BASE_URL 了；已打开的终端仍保留旧值，请新开一个终端。");
     std::string expected = original;
     expected.replace(expected.find(line), line.size(), commented_out(line, today()));
     EXPECT_EQ(test::read_file(zshrc), expected) << c.label;
@@ -132,7 +133,7 @@ TEST(EnvRepair, CommentsOutTheDefinitionAndBacksItUp) {
     ASSERT_EQ(entries.size(), 1u) << c.label;
     EXPECT_EQ(entries[0].action.action, "清除环境变量 ANTHROPIC_BASE_URL");
     ASSERT_EQ(entries[0].files.size(), 1u);
-    EXPECT_EQ(entries[0].files[0].before.bytes, original);
+    EXPECT_EQ(load_content(entries[0], entries[0].files[0].before), original);
     ASSERT_TRUE(restore_config(entries[0].id, false)) << c.label;
     EXPECT_EQ(test::read_file(zshrc), original) << c.label;
     EXPECT_EQ(fs::is_symlink(zshrc), c.symlinked) << c.label;
@@ -204,7 +205,7 @@ TEST(EnvRepair, AVariableOnlyInThisProcess) {
   place.set("OPENAI_BASE_URL", "http://proxy");
   EXPECT_EQ(repair("env:OPENAI_BASE_URL"),
             "OPENAI_BASE_URL 没有写在任何启动文件里，只存在于 Orvane 当前的进程环境中，从桌面重新打开 Orvane "
-            "后就没有了。已打开的终端仍保留旧值，请新开一个终端。");
+            "后就没有了。新开的终端里已经没有 OPENAI_BASE_URL 了；已打开的终端仍保留旧值，请新开一个终端。");
   EXPECT_FALSE(fs::exists(place.home.path() / ".orvane"));
 }
 
@@ -224,7 +225,8 @@ TEST(EnvDefinitions, NodeOnlyUnderNvmIsInstalledForBothPages) {
     bool outdated;
     std::vector<std::string> runtime_titles;
   };
-  const Case cases[] = {{"v22.19.0", false, {}}, {"v18.20.4", true, {"Node.js 版本过旧（v18.20）"}}};
+  // OpenClaw needs the newest Node.js of all tools, so the environment page judges by its need.
+  const Case cases[] = {{"v24.16.0", false, {}}, {"v22.19.0", true, {"Node.js 版本过旧（v22.19）"}}};
   for (const Case& c : cases) {
     test::DoctorPlace place;
     test::write_fake_executable(place.home.path() / ".nvm/versions/node" / c.version / "bin", "node",
@@ -234,7 +236,7 @@ TEST(EnvDefinitions, NodeOnlyUnderNvmIsInstalledForBothPages) {
     EXPECT_TRUE(node->installed) << c.version;
     EXPECT_EQ(node->outdated, c.outdated) << c.version;
     std::vector<std::string> titles;
-    for (const DiagnoseIssue& issue : diagnose_inner(std::string("claude"))) titles.push_back(issue.title);
+    for (const DiagnoseIssue& issue : diagnose_inner(std::string("openclaw"))) titles.push_back(issue.title);
     EXPECT_EQ(titles, c.runtime_titles) << c.version;
   }
 }

@@ -24,8 +24,10 @@ struct EnvironmentTest : ::testing::Test, test::FakeHome {
 };
 
 TEST_F(EnvironmentTest, NodeVersionDecidesOutdated) {
+  // Judged against the newest Node.js a tool record needs: OpenClaw's 24.16.
+  EXPECT_EQ(runtime("node").least_version, "24.16");
   const std::pair<const char*, bool> cases[] = {
-      {"v22.19.0", false}, {"v22.18.1", true}, {"v23.0.0", false}, {"v18.20.4", true}, {"v24.1.0", false}};
+      {"v24.16.0", false}, {"v24.15.9", true}, {"v25.0.0", false}, {"v22.19.0", true}, {"v18.20.4", true}};
   for (auto [printed, outdated] : cases) {
     write_fake_executable(bin.path(), "node", std::string("[ \"$1\" = -v ] && echo ") + printed + "\n");
     EnvStatus node = runtime("node");
@@ -82,7 +84,9 @@ TEST_F(EnvironmentTest, FiveRecordsInOrderWithTheirMembers) {
   std::vector<std::string> members;
   for (auto& [key, value] : (*result)[0].items()) members.push_back(key);
   EXPECT_EQ(members, (std::vector<std::string>{"id", "name", "note", "installed", "version", "canInstall",
-                                               "outdated"}));
+                                               "outdated", "leastVersion"}));
+  EXPECT_EQ((*result)[0]["leastVersion"], "24.16");
+  EXPECT_EQ((*result)[1]["leastVersion"], nullptr);
   EXPECT_EQ((*result)[0]["note"], "命令行工具(Claude/Codex/Gemini 等)需要");
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <set>
+
 #include "history/base64.h"
 #include "history/config_history.h"
 #include "history/history_store.h"
@@ -48,21 +50,24 @@ TEST(ConfigHistory, AnEntryKeepsBytesAndModesBeforeAndWhatWasWritten) {
   EXPECT_EQ(entry.action.route, "relay");
   ASSERT_TRUE(entry.complete());
   ASSERT_EQ(entry.files.size(), 4u);
-  EXPECT_EQ(entry.files[0].before, (FileSnapshot{"a=1\n", 0640}));
-  EXPECT_EQ(entry.files[0].after_hash, sha256_hex("a=2\n"));
-  EXPECT_EQ(entry.files[1].before, FileSnapshot{});
-  EXPECT_EQ(entry.files[1].after_hash, sha256_hex("{\"new\":true}"));
-  EXPECT_EQ(entry.files[2].before.bytes, "old");
-  EXPECT_EQ(entry.files[2].after_hash, "absent");
-  EXPECT_EQ(entry.files[3].before, FileSnapshot{});
-  EXPECT_EQ(load_entry(entry.id)->files[1].after, (FileSnapshot{"{\"new\":true}", 0600}));
+  EXPECT_EQ(entry.files[0].before, (StoredState{sha256_hex("a=1\n"), 0640}));
+  EXPECT_EQ(load_content(entry, entry.files[0].before), "a=1\n");
+  EXPECT_EQ(entry.files[0].after->hash, sha256_hex("a=2\n"));
+  EXPECT_EQ(entry.files[1].before, StoredState{});
+  EXPECT_EQ(load_content(entry, entry.files[1].before), std::nullopt);
+  EXPECT_EQ(entry.files[1].after, (StoredState{sha256_hex("{\"new\":true}"), 0600}));
+  EXPECT_EQ(load_content(entry, *entry.files[1].after), "{\"new\":true}");
+  EXPECT_EQ(load_content(entry, entry.files[2].before), "old");
+  EXPECT_EQ(entry.files[2].after->hash, "absent");
+  EXPECT_EQ(entry.files[3].before, StoredState{});
+  EXPECT_EQ(load_entry(entry.id)->files[1].after, entry.files[1].after);
 
   // Only the owner may enter the folders or read the entries: they hold the files' keys.
   EXPECT_EQ(mode_of(home.history_dir().parent_path()), 0700u);
   EXPECT_EQ(mode_of(home.history_dir()), 0700u);
   EXPECT_EQ(mode_of(home.history_dir() / "codex"), 0700u);
-  for (const auto& file : fs::directory_iterator(home.history_dir() / "codex"))
-    EXPECT_EQ(mode_of(file.path()), 0600u) << file.path();
+  for (const auto& file : fs::recursive_directory_iterator(home.history_dir() / "codex"))
+    EXPECT_EQ(mode_of(file.path()), file.is_directory() ? 0700u : 0600u) << file.path();
 }
 
 TEST(ConfigHistory, WhenRecordingFailsTheChangeDoesNotRun) {
@@ -128,8 +133,17 @@ TEST(ConfigHistory, KeepsTheNewestFiftyEntriesOfEachToolAndNoUserFileGoes) {
   EXPECT_EQ(load_entries("claude").size(), 2u);
   EXPECT_EQ(load_entries(std::nullopt).size(), 52u);
   EXPECT_EQ(home.read("codex"), "52");
-  EXPECT_EQ(std::distance(fs::directory_iterator(home.history_dir() / "codex"), fs::directory_iterator()),
-            100);
+  // The contents of the pruned entries went with them: m2's "2" was the last one "m3" did not name.
+  std::set<std::string> kept;
+  for (const auto& file : fs::directory_iterator(home.history_dir() / "codex" / "objects"))
+    kept.insert(file.path().filename().string());
+  std::set<std::string> named;
+  for (const HistoryEntry& entry : codex)
+    for (const HistoryFile& file : entry.files)
+      for (const StoredState& state : {file.before, *file.after})
+        if (state.hash != "absent") named.insert(state.hash);
+  EXPECT_EQ(kept, named);
+  EXPECT_EQ(named.size(), 51u);
 }
 
 TEST(ConfigHistory, EntryIdsFromOutsideNeverLeaveTheHistoryFolder) {

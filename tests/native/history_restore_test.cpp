@@ -177,7 +177,8 @@ TEST(RestoreConfig, AFileEditedSinceIsNamedAndOnlyForceOverwritesIt) {
   EXPECT_EQ(home.read(".codex/config.toml"), "model = \"o3\"\n");
   EXPECT_FALSE(fs::exists(home / ".codex/auth.json"));
   // The hand edit went into the restore's own entry, so even a forced restore loses nothing.
-  EXPECT_EQ(load_entries("codex").front().files[1].before.bytes, "model = \"edited by hand\"\n");
+  const HistoryEntry restore_entry = load_entries("codex").front();
+  EXPECT_EQ(load_content(restore_entry, restore_entry.files[1].before), "model = \"edited by hand\"\n");
 }
 
 TEST(RestoreConfig, ModesComeBackEvenWhenTheFileHasToBeCreatedAgain) {

@@ -96,7 +96,10 @@ int print_help() {
     for (size_t i = 0; i < command.args.size(); ++i) {
       const ArgSpec& arg = command.args[i];
       line += std::string(i == 0 ? std::max<size_t>(28 - line.size(), 1) : 0, ' ') + (i == 0 ? "{" : ", ");
-      line += "\"" + std::string(arg.key) + "\": " + (arg.type == ArgType::text ? "文本" : "文本或 null，可省略");
+      line += "\"" + std::string(arg.key) + "\": " +
+              (arg.type == ArgType::text            ? "文本"
+               : arg.type == ArgType::optional_text ? "文本或 null，可省略"
+                                                    : "布尔值或 null，可省略");
     }
     std::cout << line << (command.args.empty() ? "" : "}") << "\n";
   }

@@ -19,7 +19,8 @@ ToolRecord claude_record() {
                         "%LOCALAPPDATA%/pnpm/claude.exe"},
       .version_argument = "--version",
       .install = {Install::Kind::npm, "@anthropic-ai/claude-code"},
-      .runtime = {"node"},
+      // engines.node of @anthropic-ai/claude-code 2.1.349: ">=18.0.0"
+      .runtime = {"node", "18.0"},
       .config = settings,
       .model = {{{"env", "ANTHROPIC_MODEL"}}},
       .official_api = "anthropic",

@@ -18,6 +18,7 @@ ToolRecord codebuddy_record() {
                         "%LOCALAPPDATA%/pnpm/codebuddy.cmd", "%USERPROFILE%/.bun/bin/codebuddy.exe"},
       .version_argument = "--version",
       .install = {Install::Kind::npm, "@tencent-ai/codebuddy-code"},
+      // The public npm registry answers 404 for @tencent-ai/codebuddy-code: no engines to read.
       .runtime = {"node"},
       .config = models,
       .model = {{{"models", "[0]", "id"}}},

@@ -20,7 +20,8 @@ ToolRecord codex_record() {
                         "%LOCALAPPDATA%/pnpm/codex.exe"},
       .version_argument = "--version",
       .install = {Install::Kind::npm, "@openai/codex"},
-      .runtime = {"node"},
+      // engines.node of @openai/codex 0.177.3: ">=16"
+      .runtime = {"node", "16"},
       .config = config,
       .config_format = ConfigFormat::toml,
       .model = {{{"model"}}},

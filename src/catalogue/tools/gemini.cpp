@@ -22,7 +22,8 @@ ToolRecord gemini_record() {
                         "%USERPROFILE%/scoop/shims/gemini.exe"},
       .version_argument = "--version",
       .install = {Install::Kind::npm, "@google/gemini-cli"},
-      .runtime = {"node"},
+      // engines.node of @google/gemini-cli 0.72.0: ">=20"
+      .runtime = {"node", "20"},
       .config = settings,
       // Written earlier as a plain string, now as an object with a name.
       .model = {{{"model"}, {"model", "name"}}},

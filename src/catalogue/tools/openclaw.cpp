@@ -19,7 +19,8 @@ ToolRecord openclaw_record() {
       .version_argument = "version",
       .install = {Install::Kind::npm, "openclaw"},
       // An older Node.js makes it exit at start.
-      .runtime = {"node", "22.19"},
+      // engines.node of openclaw 2026.9.6: ">=24.16.0 <25 || >=26.1.0"
+      .runtime = {"node", "24.16"},
       .config = config,
       .checks = {{.kind = SettingCheck::Kind::expected_text,
                   .path = {"models", "providers", "ov", "api"},

@@ -19,6 +19,7 @@ ToolRecord opencode_record() {
                         "%USERPROFILE%/.opencode/bin/opencode.exe", "%LOCALAPPDATA%/pnpm/opencode.exe"},
       .version_argument = "--version",
       .install = {Install::Kind::npm, "opencode-ai"},
+      // opencode-ai 1.19.5 states no engines.node (its bin is a native program): no least version.
       .runtime = {"node"},
       .config = config,
       .checks = {{.kind = SettingCheck::Kind::stale_members,

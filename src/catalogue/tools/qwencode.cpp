@@ -19,7 +19,8 @@ ToolRecord qwencode_record() {
                         "%USERPROFILE%/scoop/shims/qwen.exe"},
       .version_argument = "--version",
       .install = {Install::Kind::npm, "@qwen-code/qwen-code"},
-      .runtime = {"node"},
+      // engines.node of @qwen-code/qwen-code 0.24.4: ">=22.0.0"
+      .runtime = {"node", "22.0"},
       .config = settings,
       .model = {{{"model", "name"}}},
       .official_api = "dashscope",

@@ -8,6 +8,8 @@ DoctorPlace::DoctorPlace() {
   for (std::string_view name : all_override_vars()) set(std::string(name), std::nullopt);
   set("ZDOTDIR", std::nullopt);
   set("XDG_DATA_HOME", std::nullopt);  // Orvane's own data (the history) goes under the fake HOME too
+  set("XDG_CONFIG_HOME", std::nullopt);
+  set("SHELL", "/bin/bash");  // the login shell a repair asks reads the fake HOME's start-up files
 }
 
 void DoctorPlace::set(const std::string& name, const std::optional<std::string>& value) {

@@ -1,5 +1,5 @@
-// A fake HOME and PATH in which none of the overriding variables (nor ZDOTDIR or XDG_DATA_HOME) is set,
-// for tests of diagnosis and repair.
+// A fake HOME and PATH in which none of the overriding variables (nor ZDOTDIR, XDG_DATA_HOME or
+// XDG_CONFIG_HOME) is set and bash is the login shell, for tests of diagnosis and repair.
 #pragma once
 
 #include <memory>
