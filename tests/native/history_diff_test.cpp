@@ -49,6 +49,20 @@ TEST(SecretMask, SecretValuesKeepOnlyTheirLastFourCharacters) {
       {{R"("api_keys": [)", R"(  "sk-first-1111",)", R"(  "sk-second-2222")", "],", R"("model": "gpt-5.5")"},
        {R"("api_keys": [)", R"(  "****1111",)", R"(  "****2222")", "],", R"("model": "gpt-5.5")"}},
       {{R"("api_keys": ["sk-inline-3333"],)"}, {R"("api_keys": ["****3333"],)"}},
+      // Several settings on one line: JSON, TOML inline tables, and the doctor's own commented lines.
+      {{R"({"env":{"ANTHROPIC_AUTH_TOKEN":"sk-ant-json-5555","ANTHROPIC_MODEL":"m"},"apiKey":"k-json-6666"})"},
+       {R"({"env":{"ANTHROPIC_AUTH_TOKEN":"****5555","ANTHROPIC_MODEL":"m"},"apiKey":"****6666"})"}},
+      {{R"(providers = { openai = { api_key = "sk-toml-7777", base_url = "http://x" } })"},
+       {R"(providers = { openai = { api_key = "****7777", base_url = "http://x" } })"}},
+      {{"# export OPENAI_API_KEY=sk-commented-8888  # Orvane 于 2026-12-16 注释"},
+       {"# export OPENAI_API_KEY=****8888  # Orvane 于 2026-12-16 注释"}},
+      {{"set -gx OPENAI_API_KEY sk-fish-9999; set -gx EDITOR vim", "#   set -Ux GEMINI_API_KEY 'g-fish-1010'"},
+       {"set -gx OPENAI_API_KEY ****9999; set -gx EDITOR vim", "#   set -Ux GEMINI_API_KEY '****1010'"}},
+      {{"OPENAI_API_KEY DEFAULT=sk-pam-1212 OVERRIDE=sk-pam-1313", "SETUVAR --export OPENAI_API_KEY:sk\\x2dfv\\x2d1414"},
+       {"OPENAI_API_KEY DEFAULT=****1212 OVERRIDE=****1313", "SETUVAR --export OPENAI_API_KEY:****1414"}},
+      // Key-shaped tokens under any name.
+      {{R"("note": "ask sk-proj-abcdefghijklmnopqrst1515 later")", "x: AIzaSyA1234567890abcdefghijklmnopqrst"},
+       {R"("note": "ask ****1515 later")", "x: ****qrst"}},
       // Not secrets, or nothing to hide: kept as they are.
       {{R"("auth": {)", R"("selectedType": "gemini-api-key",)", "requires_openai_auth = true",
         R"("model": "sk-like-model")", "KEY=", R"("token": "abcd")"},
@@ -56,6 +70,20 @@ TEST(SecretMask, SecretValuesKeepOnlyTheirLastFourCharacters) {
         R"("model": "sk-like-model")", "KEY=", R"("token": "abcd")"}},
   };
   for (const Case& c : cases) EXPECT_EQ(mask_secret_lines(c.lines), c.expected) << c.lines.front();
+}
+
+TEST(SecretMask, KnownKeysAreMaskedWhateverTheirShape) {
+  EXPECT_EQ(mask_secret_lines({"url = \"http://x/?k=plainword42\"", "plainword42"}, {"plainword42"}),
+            (std::vector<std::string>{"url = \"http://x/?k=****rd42\"", "****rd42"}));
+}
+
+TEST(SecretMask, LinesOfAnyLengthInOnePass) {
+  for (const std::string& line : {std::string(1'000'000, 'a'), "api_key = \"" + std::string(1'000'000, 'k') + "\"",
+                                  std::string(500'000, '"') + std::string(500'000, '{')}) {
+    std::vector<std::string> masked = mask_secret_lines({line});
+    ASSERT_EQ(masked.size(), 1u);
+    EXPECT_LE(masked[0].size(), line.size());
+  }
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include <map>
 
+#include "diagnosis/env_repair.h"
 #include "diagnosis/repair.h"
+#include "history/history_commands.h"
 #include "history/config_history.h"
 #include "history/history_store.h"
 #include "history/restore_config.h"
@@ -158,6 +160,43 @@ TEST(RestoreConfig, EveryWriterIsUndoneByteForByteFromRealFilesAndFromNone) {
   }
 }
 
+// The diff of every entry shows no key: every writer on each route, and every form of the doctor's edits.
+TEST(HistoryDiff, NeverShowsAKey) {
+  ProfileHome home;
+  test::ScopedEnv path("PATH", (home / "bin").string() + ":/usr/bin:/bin");
+  test::ScopedEnv shell("SHELL", "/bin/bash");
+  install_fake_hermes(home);
+  std::vector<std::string> keys;
+  for (const ToolCase& c : tool_cases()) {
+    for (const UserFile& f : c.files) home.write(f.relative, f.text);
+    for (const char* route : {"relay", "official"}) {
+      if (std::string(route) == "official" && !c.official) continue;
+      keys.push_back(std::string("Kq7") + c.tool + route + "x9Zt4Lw2");  // no prefix a key shape would catch
+      ASSERT_EQ(home.apply(c.tool, keys.back(), "gpt-5.5", route), "ok") << c.tool;
+    }
+  }
+  keys.push_back("sk-doctor-4f8a2c9e1b7d3a6f");
+  home.write(".bashrc", "export EDITOR=vim OPENAI_API_KEY=" + keys.back() + "\nif true; then\n  export OPENAI_API_KEY=" +
+                            keys.back() + "\nfi\n");
+  home.write(".config/fish/config.fish", "set -gx OPENAI_API_KEY " + keys.back() + "; set -gx EDITOR vim\n");
+  home.write(".pam_environment", "OPENAI_API_KEY DEFAULT=" + keys.back() + "\n");
+  home.write(".config/environment.d/ai.conf", "OPENAI_API_KEY=" + keys.back() + "\n");
+  test::TempDir no_system;
+  ASSERT_TRUE(clear_env_variable("OPENAI_API_KEY", {home.path(), no_system.path()}));
+
+  size_t shown = 0;
+  for (const HistoryEntry& entry : load_entries(std::nullopt)) {
+    Args args;
+    args.values["entryId"] = entry.id;
+    auto diff = config_history_diff_command(args);
+    ASSERT_TRUE(diff) << diff.error();
+    const std::string text = diff->dump();
+    shown += text.size();
+    for (const std::string& key : keys) EXPECT_EQ(text.find(key), std::string::npos) << entry.action.action << ": " << text;
+  }
+  EXPECT_GT(shown, 10000u) << "the diffs were shown";
+}
+
 TEST(RestoreConfig, AFileEditedSinceIsNamedAndOnlyForceOverwritesIt) {
   ProfileHome home;
   home.write(".codex/config.toml", "model = \"o3\"\n");
@@ -205,6 +244,21 @@ TEST(RestoreConfig, AFileKeptBehindASymlinkGoesAndTheLinkStays) {
   ASSERT_TRUE(restore_config(oldest_entry("nanobot"), false).has_value());
   EXPECT_FALSE(fs::exists(home / "dotfiles/nanobot.json"));
   EXPECT_TRUE(fs::is_symlink(home / ".nanobot/config.json"));
+}
+
+TEST(RestoreConfig, AFolderInOneFilesPlaceChangesNoFileAndIsNamed) {
+  ProfileHome home;
+  home.write(".codex/config.toml", "model = \"o3\"\n");
+  ASSERT_EQ(home.apply("codex", "sk-1", "gpt-5.5"), "ok");
+  const std::string auth = home.read(".codex/auth.json");
+  fs::remove(home / ".codex/config.toml");
+  fs::create_directories(home / ".codex/config.toml");  // a folder where the restore would write
+  auto refused = restore_config(oldest_entry("codex"), true);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), (home / ".codex/config.toml").string() + "：那里现在是一个文件夹，所有文件都没有改动。");
+  EXPECT_EQ(home.read(".codex/auth.json"), auth) << "the other file of the entry stays as it was";
+  EXPECT_TRUE(fs::is_directory(home / ".codex/config.toml"));
+  EXPECT_EQ(load_entries("codex").size(), 1u);
 }
 
 TEST(RestoreConfig, UnknownEntriesAreRefused) {

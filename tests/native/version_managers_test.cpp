@@ -136,7 +136,7 @@ TEST_F(VersionManagerTest, EditorsAndAppsAreNotLookedForThere) {
 
 TEST_F(VersionManagerTest, NodeRuntimeFromTheDefaultVersion) {
   node_version(nvm_bin("v18.20.4"), "v18.20.4");
-  node_version(nvm_bin("v22.19.0"), "v22.19.0");
+  node_version(nvm_bin("v24.16.0"), "v24.16.0");  // what the strictest tool (OpenClaw) needs
   write_file(home.path() / ".nvm/alias/default", "v18.20.4");
   auto statuses = scan_environments();
   EXPECT_TRUE(statuses[0].installed);
@@ -144,7 +144,7 @@ TEST_F(VersionManagerTest, NodeRuntimeFromTheDefaultVersion) {
   EXPECT_TRUE(statuses[0].outdated);
   fs::remove(home.path() / ".nvm/alias/default");
   statuses = scan_environments();
-  EXPECT_EQ(statuses[0].version, "v22.19.0");
+  EXPECT_EQ(statuses[0].version, "v24.16.0");
   EXPECT_FALSE(statuses[0].outdated);
 }
 
