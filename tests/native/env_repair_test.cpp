@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <map>
 
 #include "catalogue/probe.h"
 #include "diagnosis/diagnose.h"
@@ -207,6 +208,68 @@ TEST(EnvRepair, AVariableOnlyInThisProcess) {
             "OPENAI_BASE_URL 没有写在任何启动文件里，只存在于 Orvane 当前的进程环境中，从桌面重新打开 Orvane "
             "后就没有了。新开的终端里已经没有 OPENAI_BASE_URL 了；已打开的终端仍保留旧值，请新开一个终端。");
   EXPECT_FALSE(fs::exists(place.home.path() / ".orvane"));
+}
+
+// What `bash -lic` prints for the variable: a login shell reads ~/.profile, which sources ~/.secrets.
+std::string login_shell_sees(const fs::path& home, const char* name) {
+  RunOptions options;
+  options.set_vars = {{"HOME", home.string()}, {"PATH", "/usr/bin:/bin"}};
+  options.unset_vars = {name};
+  options.new_session = true;
+  auto run = run_with_time_limit({"/bin/bash", "-lic", std::string("echo \"${") + name + "-unset}\""}, 20, options);
+  if (!run) return "<did not run>";
+  std::string out = run->out;
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out.substr(out.rfind('\n') + 1);
+}
+
+TEST(EnvRepair, ASourcedFileIsRepairedAndTheRealShellDecidesTheAnswer) {
+  test::DoctorPlace place;
+  place.write(".profile", "PATH=/usr/bin:/bin\n. ~/.secrets\n");
+  place.write(".secrets", "export ANTHROPIC_API_KEY=sk-ant-secret-0000\nexport KEEP=1\n");
+  place.set("ANTHROPIC_API_KEY", "sk-ant-secret-0000");  // Orvane itself was started from such a shell
+  ASSERT_EQ(login_shell_sees(place.home.path(), "ANTHROPIC_API_KEY"), "sk-ant-secret-0000");
+  EXPECT_EQ(env_ids(diagnose_inner(std::string("claude"))),
+            (std::vector<std::string>{"env:ANTHROPIC_API_KEY @ ANTHROPIC_API_KEY 设置在：~/.secrets 第 1 行、当前进程环境"}));
+
+  auto done = repair("env:ANTHROPIC_API_KEY");
+  ASSERT_TRUE(done) << done.error();
+  EXPECT_EQ(*done, "已注释 ANTHROPIC_API_KEY 的定义（~/.secrets 第 1 行），原内容已备份到 ~/.orvane/repair-backup.txt。"
+                   "Orvane 当前进程里还有旧值，从桌面重新打开 Orvane 后就没有了。新开的终端里已经没有 ANTHROPIC_API_KEY 了；"
+                   "已打开的终端仍保留旧值，请新开一个终端。");
+  EXPECT_EQ(login_shell_sees(place.home.path(), "ANTHROPIC_API_KEY"), "unset");
+  EXPECT_EQ(login_shell_sees(place.home.path(), "KEEP"), "1");
+
+  // Set where Orvane cannot see it: the real shell still has it, so "only in this process" would be false.
+  place.write(".profile", "eval \"$(printf 'export ANTHROPIC_API_KEY=%s' sk-ant-hidden)\"\n");
+  auto hidden = repair("env:ANTHROPIC_API_KEY");
+  ASSERT_FALSE(hidden);
+  EXPECT_EQ(hidden.error(), "新开的终端里仍有 ANTHROPIC_API_KEY，但 Orvane 没找到设置它的地方（可能来自 eval、其他程序或系统配置），请手动查找后删除。");
+  DiagnoseIssue issue = diagnose_inner(std::string("claude")).front();
+  EXPECT_FALSE(issue.fixable);
+  EXPECT_NE(issue.detail.find("新开的终端（没找到设置它的文件）"), std::string::npos) << issue.detail;
+}
+
+TEST(EnvDefinitions, WhoCanFixWhat) {
+  test::DoctorPlace place;
+  test::TempDir root;
+  test::write_file(root.path() / "etc/environment", "OPENAI_BASE_URL=http://corp\n");
+  place.write(".bashrc", "relay_on() {\n  export OPENAI_API_KEY=sk-fn\n}\n");
+  EnvPlaces places{place.home.path(), root.path(), platform::Flavour::linux_desktop};
+  std::map<std::string, EnvDefinition> found;
+  for (const VariableDefinitions& v : find_definitions({"OPENAI_BASE_URL", "OPENAI_API_KEY"}, places))
+    for (const EnvDefinition& d : v.definitions) found[v.name] = d;
+  EXPECT_FALSE(found["OPENAI_BASE_URL"].user_can_change);
+  EXPECT_EQ(found["OPENAI_API_KEY"].function, "relay_on");
+
+  // Through diagnose on this machine: a function's variable is low and not fixable, saying which function.
+  DiagnoseIssue issue = diagnose_inner(std::string("codex")).front();
+  EXPECT_EQ(issue.id, "env:OPENAI_API_KEY");
+  EXPECT_EQ(issue.severity, "low");
+  EXPECT_FALSE(issue.fixable);
+  EXPECT_EQ(issue.fix_label, "");
+  EXPECT_EQ(issue.detail, "OPENAI_API_KEY 设置在 ~/.bashrc 第 2 行的函数 relay_on 里，只在调用该函数后才生效，新开的终端默认没有它，无需清除。");
+  EXPECT_EQ(tool_env_conflicts("codex"), std::vector<std::string>{});
 }
 
 TEST(EnvRepair, ABackupThatCannotBeWrittenChangesNothing) {
