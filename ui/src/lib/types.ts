@@ -30,12 +30,14 @@ export interface EnvStatus {
   version: string | null;
   canInstall: boolean;
   outdated: boolean;
+  /** Node.js: the newest least version a tool needs ("24.16"); null for the other runtimes. */
+  leastVersion: string | null;
 }
 
 export interface DiagnoseIssue {
   id: string;
   kind: 'env' | 'runtime' | 'config';
-  severity: 'high' | 'medium';
+  severity: 'high' | 'medium' | 'low';
   title: string;
   detail: string;
   fixable: boolean;

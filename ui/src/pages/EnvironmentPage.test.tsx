@@ -8,6 +8,8 @@ const commands = vi.hoisted(() => ({
   install_environment: vi.fn<(id: string) => Promise<true>>(),
 }));
 vi.mock('../lib/commands', () => commands);
+// The history list has tests of its own (HistorySection.test.tsx).
+vi.mock('../panels/HistorySection', () => ({ HistorySection: () => null }));
 
 const env = (patch: Partial<EnvStatus> & Pick<EnvStatus, 'id' | 'name'>): EnvStatus => ({
   note: '',
@@ -15,6 +17,7 @@ const env = (patch: Partial<EnvStatus> & Pick<EnvStatus, 'id' | 'name'>): EnvSta
   version: null,
   canInstall: false,
   outdated: false,
+  leastVersion: null,
   ...patch,
 });
 
@@ -34,6 +37,7 @@ describe('EnvironmentPage', () => {
         installed: true,
         version: 'v20.1.0',
         outdated: true,
+        leastVersion: '24.16',
         canInstall: true,
       }),
       env({ id: 'python', name: 'Python', installed: true, version: '' }),
@@ -49,7 +53,7 @@ describe('EnvironmentPage', () => {
     await screen.findByRole('button', { name: '重新检测' });
 
     const card = (id: string) => screen.getByTestId(`env-card-${id}`);
-    expect(card('node')).toHaveTextContent('v20.1.0（过旧，需升级到 22.19+）');
+    expect(card('node')).toHaveTextContent('v20.1.0（过旧，需升级到 24.16+）');
     expect(card('python')).toHaveTextContent('已安装');
     expect(card('python')).toHaveTextContent('已就绪');
     expect(card('go')).toHaveTextContent('未检测到 Go');

@@ -3,6 +3,7 @@ import { CircleCheck, Download, RotateCcw, ShieldCheck, TriangleAlert } from 'lu
 import { check_environments, install_environment } from '../lib/commands';
 import type { EnvStatus } from '../lib/types';
 import { Spinner } from '../components/Spinner';
+import { HistorySection } from '../panels/HistorySection';
 import { envGlyph } from './envGlyphs';
 
 const envIntro =
@@ -42,7 +43,7 @@ function EnvAction({ env }: { env: EnvStatus }) {
 function EnvCard({ env }: { env: EnvStatus }) {
   const glyph = envGlyph(env.id, env.name);
   const detail = env.installed
-    ? (env.version || '已安装') + (env.outdated ? '（过旧，需升级到 22.19+）' : '')
+    ? (env.version || '已安装') + (env.outdated ? `（过旧，需升级到 ${env.leastVersion ?? '新版'}+）` : '')
     : env.note || '未安装';
   return (
     <div
@@ -126,6 +127,10 @@ export function EnvironmentPage() {
           )}
         </div>
       )}
+      {/* The doctor's edits of start-up files belong to no tool: they are listed here. */}
+      <div className="rounded-[14px] border border-cyber-border bg-cyber-surface p-4 shadow-cyber-card">
+        <HistorySection toolId="" />
+      </div>
     </div>
   );
 }

@@ -68,15 +68,20 @@ export function PrecheckDialog() {
                 const result = repairResults[issue.id];
                 return (
                   <IssueRow key={issue.id} issue={issue} result={result}>
-                    <button
-                      type="button"
-                      disabled={busy || result?.ok === true}
-                      onClick={() => void repairIssue(issue.id)}
-                      className="flex shrink-0 items-center gap-1 self-start rounded-lg border border-cyber-border px-2.5 py-1 text-[12px] font-semibold text-cyber-text hover:bg-cyber-elevated disabled:opacity-50"
-                    >
-                      {repairing === issue.id && <Spinner size={12} />}
-                      {issue.fixLabel}
-                    </button>
+                    {/* A variable only an administrator can remove offers no button; the row stays a warning. */}
+                    <>
+                      {issue.fixable && (
+                        <button
+                          type="button"
+                          disabled={busy || result?.ok === true}
+                          onClick={() => void repairIssue(issue.id)}
+                          className="flex shrink-0 items-center gap-1 self-start rounded-lg border border-cyber-border px-2.5 py-1 text-[12px] font-semibold text-cyber-text hover:bg-cyber-elevated disabled:opacity-50"
+                        >
+                          {repairing === issue.id && <Spinner size={12} />}
+                          {issue.fixLabel}
+                        </button>
+                      )}
+                    </>
                   </IssueRow>
                 );
               })}
