@@ -8,6 +8,7 @@
 #include "history/base64.h"
 #include "history/config_history.h"
 #include "history/history_store.h"
+#include "history/restore_config.h"
 #include "history/sha256.h"
 #include "platform/data_dir.h"
 #include "support/profile_home.h"
@@ -144,6 +145,33 @@ TEST(ConfigHistory, KeepsTheNewestFiftyEntriesOfEachToolAndNoUserFileGoes) {
         if (state.hash != "absent") named.insert(state.hash);
   EXPECT_EQ(kept, named);
   EXPECT_EQ(named.size(), 51u);
+}
+
+TEST(ConfigHistory, AFolderOfTheFirstLayoutIsConvertedOnce) {
+  ProfileHome home;
+  const fs::path dir = home.history_dir() / "codex";
+  const fs::path config = home / ".codex/config.toml";
+  home.write(".codex/config.toml", "model = \"gpt-5.5\"\n");
+  // An entry as the first layout kept it: the bytes before in base64, what was written in the after file.
+  test::write_file(dir / "1765900000000000-abcd.json",
+                   R"({"id":"1765900000000000-abcd","time":1765900000000000,"toolId":"codex","action":"接入澄岚中转",)"
+                   R"("model":"gpt-5.5","route":"relay","files":[{"path":")" + config.string() + R"(","before":")" +
+                       base64_encode("model = \"o3\"\n") + R"(","mode":420}]})");
+  test::write_file(dir / "1765900000000000-abcd.after.json",
+                   R"({"files":[{"after":")" + base64_encode("model = \"gpt-5.5\"\n") + R"(","mode":384,"hash":")" +
+                       sha256_hex("model = \"gpt-5.5\"\n") + R"("}]})");
+
+  std::vector<HistoryEntry> entries = load_entries("codex");
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].summary_before.model, "o3");
+  EXPECT_EQ(entries[0].summary_after.model, "gpt-5.5");
+  EXPECT_EQ(load_content(entries[0], entries[0].files[0].before), "model = \"o3\"\n");
+  EXPECT_FALSE(fs::exists(dir / "1765900000000000-abcd.json"));
+  EXPECT_FALSE(fs::exists(dir / "1765900000000000-abcd.after.json"));
+  EXPECT_TRUE(fs::exists(dir / "index.json"));
+  ASSERT_TRUE(restore_config(entries[0].id, false).has_value());
+  EXPECT_EQ(home.read(".codex/config.toml"), "model = \"o3\"\n");
+  EXPECT_EQ(mode_of(config), 0644u);
 }
 
 TEST(ConfigHistory, EntryIdsFromOutsideNeverLeaveTheHistoryFolder) {
