@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
+
 #include "actions/override_vars.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/probe.h"
@@ -46,9 +48,21 @@ DiagnoseIssue function_issue(const std::string& n, const std::vector<const EnvDe
           ""};
 }
 
-// The variable's issue, or none when nothing sets it. A variable found only in this process is looked
-// for in a new login shell too, which tells "only here" from "set somewhere Orvane cannot see".
-std::optional<DiagnoseIssue> env_issue(const VariableDefinitions& variable, const EnvPlaces& places) {
+// Only this process has the variable (functions aside).
+bool only_in_process(const VariableDefinitions& variable) {
+  bool any = false;
+  for (const EnvDefinition& definition : variable.definitions) {
+    if (!definition.function.empty()) continue;
+    if (definition.source != DefinitionSource::process) return false;
+    any = true;
+  }
+  return any;
+}
+
+// The variable's issue, or none when nothing sets it. For a variable found only in this process, what a
+// new login shell has (`shell`) tells "only here" from "set somewhere Orvane cannot see".
+std::optional<DiagnoseIssue> env_issue(const VariableDefinitions& variable, const EnvPlaces& places,
+                                       const std::optional<std::map<std::string, std::string>>& shell) {
   const std::string& n = variable.name;
   std::vector<std::string> where, admin;
   std::vector<const EnvDefinition*> in_functions;
@@ -70,7 +84,6 @@ std::optional<DiagnoseIssue> env_issue(const VariableDefinitions& variable, cons
     return function_issue(n, in_functions, places);
   }
   if (only_process) {
-    auto shell = login_shell_variables({n});
     if (shell && shell->contains(n)) {
       where.push_back("新开的终端（没找到设置它的文件）");
       admin.push_back("找到设置 " + n + " 的启动文件或程序后删除");
@@ -238,8 +251,13 @@ std::vector<DiagnoseIssue> diagnose_inner(const std::optional<std::string>& tool
   std::vector<DiagnoseIssue> issues;
   const EnvPlaces places = machine_env_places();
   const auto& names = tool_id ? override_vars_for_tool(*tool_id) : all_override_vars();
-  for (const VariableDefinitions& variable : find_definitions(names, places))
-    if (auto issue = env_issue(variable, places)) issues.push_back(std::move(*issue));
+  const std::vector<VariableDefinitions> variables = find_definitions(names, places);
+  std::vector<std::string_view> only_here;
+  for (const VariableDefinitions& variable : variables)
+    if (only_in_process(variable)) only_here.push_back(variable.name);
+  const auto shell = only_here.empty() ? std::nullopt : login_shell_variables(only_here);  // one shell for all
+  for (const VariableDefinitions& variable : variables)
+    if (auto issue = env_issue(variable, places, shell)) issues.push_back(std::move(*issue));
 
   const ToolRecord* tool = tool_id ? find_record(*tool_id) : nullptr;
   if (tool)
