@@ -156,6 +156,7 @@ void big_start_up_file(const fs::path& home) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure shows as soon as it is measured
   int rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 200;
   std::string tmpl = (fs::temp_directory_path() / "orvane-bench-XXXXXX").string();
   if (!mkdtemp(tmpl.data())) return 1;
