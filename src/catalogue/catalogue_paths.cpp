@@ -24,9 +24,10 @@ std::expected<std::filesystem::path, std::string> home_dir() {
 }
 
 std::expected<std::filesystem::path, std::string> claude_desktop_library_dir() {
-  // An empty value counts as missing: it would make every path below relative to the working directory.
+  // An empty or relative value counts as missing: every path below would be relative to the working
+  // directory, and the key would land wherever Orvane was started.
   const char* appdata = std::getenv("APPDATA");
-  if (!appdata || !*appdata || !is_valid_utf8(appdata)) return std::unexpected("找不到 APPDATA 目录");
+  if (!appdata || *appdata != '/' || !is_valid_utf8(appdata)) return std::unexpected("找不到 APPDATA 目录");
   return std::filesystem::path(appdata) / "Claude-3p" / "configLibrary";
 }
 

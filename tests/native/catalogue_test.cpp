@@ -98,7 +98,7 @@ TEST(Catalogue, ConfigPaths) {
 TEST(Catalogue, ClaudeDesktopNeedsAppdata) {
   TempDir home;
   ScopedEnv home_env("HOME", home.path().string());
-  for (const std::optional<std::string>& missing : {std::optional<std::string>(), std::optional<std::string>("")}) {
+  for (const std::optional<std::string>& missing : {std::optional<std::string>(), std::optional<std::string>(""), std::optional<std::string>("rel")}) {
     ScopedEnv appdata("APPDATA", missing);
     auto path = config_path("claudedesktop");
     ASSERT_FALSE(path) << path->string();

@@ -135,7 +135,7 @@ TEST(ClaudeDesktop, IndexKeepsOtherProfilesAndHoldsOneEntryOfOurs) {
 }
 
 TEST(ClaudeDesktop, Failures) {
-  for (const std::optional<std::string>& appdata : {std::optional<std::string>(), std::optional<std::string>("")}) {
+  for (const std::optional<std::string>& appdata : {std::optional<std::string>(), std::optional<std::string>(""), std::optional<std::string>("rel")}) {
     ProfileHome home;
     test::ScopedEnv no_appdata("APPDATA", appdata);
     const fs::path working_dir = fs::current_path();
