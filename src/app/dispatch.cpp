@@ -1,8 +1,10 @@
 #include "app/dispatch.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "app/command_table.h"
+#include "history/secret_mask.h"
 
 namespace orvane {
 
@@ -27,7 +29,11 @@ const Command* find_command(std::string_view name) {
 }
 
 std::string unknown_command_text(std::string_view name) {
-  return "未知命令: " + std::string(name);
+  // A name that could be a command's is shown; anything else (a key pasted in the wrong place) is masked.
+  const bool command_like = !name.empty() && name.size() <= 40 && std::all_of(name.begin(), name.end(), [](char c) {
+    return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  });
+  return "未知命令: " + (command_like ? std::string(name) : mask_secret(name));
 }
 
 static std::string argument_error(const Command& command, const ArgSpec& spec) {

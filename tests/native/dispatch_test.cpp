@@ -82,6 +82,7 @@ TEST(FindCommand, ExactNamesOnly) {
     EXPECT_EQ(find_command(std::string(c.name) + " "), nullptr);
   }
   EXPECT_EQ(unknown_command_text("Foo"), "未知命令: Foo");
+  EXPECT_EQ(unknown_command_text("sk-live-abcdef123456"), "未知命令: ****3456");  // a key is never echoed whole
 }
 
 TEST(CommandTable, NamesAreUniqueAndPoolRowsSayHowWorkersFail) {
