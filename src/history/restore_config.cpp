@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
+#include "catalogue/catalogue.h"
 #include "catalogue/probe.h"
+#include "profiles/apply_profile.h"
 #include "history/config_history.h"
 #include "history/history_store.h"
 #include "platform/process.h"
@@ -139,6 +142,22 @@ WriteResult put_back_all(std::vector<Step>& steps) {
   return {};
 }
 
+// The files a restore of this tool's entries may touch: those its writer changes (and the backup a reset
+// leaves beside its configuration), or, for the doctor's entries, files under the home folder. A record
+// that names anything else was not written by Orvane.
+bool restorable_path(const std::string& tool_id, const fs::path& path) {
+  if (tool_id.empty()) {
+    auto home = home_dir();
+    if (!home || !path.is_absolute()) return false;
+    fs::path rel = path.lexically_normal().lexically_relative(*home);
+    return !rel.empty() && *rel.begin() != ".." && rel != ".";
+  }
+  std::vector<fs::path> allowed = profile_files(tool_id).value_or(std::vector<fs::path>{});
+  if (auto config = config_path(tool_id)) allowed.push_back(fs::path(config->string() + ".orvane-bak"));
+  if (auto config = config_path(tool_id)) allowed.push_back(*config);
+  return std::ranges::find(allowed, path) != allowed.end();
+}
+
 }  // namespace
 
 WriteResult restore_config(std::string_view entry_id, bool force) {
@@ -152,6 +171,8 @@ WriteResult restore_config(std::string_view entry_id, bool force) {
       return std::unexpected(text);
     }
   }
+  for (const HistoryFile& file : entry->files)
+    if (!restorable_path(entry->action.tool_id, file.path)) return std::unexpected(std::string("历史记录已损坏，已拒绝恢复"));
   std::vector<Step> steps;
   std::vector<fs::path> paths;
   for (const HistoryFile& file : entry->files) {

@@ -261,6 +261,21 @@ TEST(RestoreConfig, AFolderInOneFilesPlaceChangesNoFileAndIsNamed) {
   EXPECT_EQ(load_entries("codex").size(), 1u);
 }
 
+TEST(RestoreConfig, ARecordNamingAFileOutsideTheToolsOwnIsRefused) {
+  ProfileHome home;
+  test::TempDir outside;
+  const fs::path victim = outside.path() / "passwd";
+  test::write_file(victim, "root:x:0:0\n");
+  ASSERT_EQ(home.apply("codex", "sk-1", "gpt-5.5"), "ok");
+  const fs::path index = home.history_dir() / "codex" / "index.json";
+  std::string text = home.read(index.lexically_relative(home.path()));
+  const std::string config = (home / ".codex/config.toml").string();
+  text.replace(text.find(config), config.size(), victim.string());
+  test::write_file(index, text);
+  EXPECT_EQ(restore_config(oldest_entry("codex"), true).error(), "历史记录已损坏，已拒绝恢复");
+  EXPECT_EQ(test::read_file(victim), "root:x:0:0\n");
+}
+
 TEST(RestoreConfig, UnknownEntriesAreRefused) {
   ProfileHome home;
   for (const char* id : {"1765900000000000-abcd", "", "../../etc/passwd"})
