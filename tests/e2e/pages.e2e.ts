@@ -68,7 +68,7 @@ describe('pages and shell', () => {
     await page.getByRole('button', { name: '检测', exact: true }).click();
     await page.getByRole('button', { name: '重新检测' }).waitFor({ timeout: 15_000 });
     const node = page.getByTestId('env-card-node');
-    expect(await node.textContent()).toContain('v20.1.0（过旧，需升级到 22.19+）');
+    expect(await node.textContent()).toContain('v20.1.0（过旧，需升级到 24.16+）');
     expect(await node.getByRole('button', { name: '升级' }).count()).toBe(1);
     expect(await page.locator('[data-testid^="env-card-"]').count()).toBeGreaterThanOrEqual(4);
 

@@ -188,7 +188,7 @@ describe('readable feedback and the panel at the window size', () => {
       const node = page.getByTestId('env-card-node');
       await node.waitFor({ timeout: 15_000 });
       const detail = node.getByTestId('env-detail');
-      expect(await detail.textContent()).toBe('v20.1.0（过旧，需升级到 22.19+）');
+      expect(await detail.textContent()).toBe('v20.1.0（过旧，需升级到 24.16+）');
       expect(await detail.evaluate((d) => d.scrollWidth <= d.clientWidth && d.scrollHeight <= d.clientHeight + 1)).toBe(true);
       expect(inside(await boxOf(detail), await boxOf(node))).toBe(true);
       expect(await textContrast(detail), `outdated warning in ${theme}`).toBeGreaterThanOrEqual(4.5);
