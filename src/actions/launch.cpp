@@ -30,16 +30,11 @@ const json* string_member(const json& object, std::string_view name) {
   return it != object.end() && it->is_string() ? &*it : nullptr;
 }
 
-std::optional<std::string> model_from_home(const ToolDescriptor& tool, const std::optional<fs::path>& home) {
-  if (!home || !tool.config || tool.config->base != FileAt::Base::home) return std::nullopt;
-  return configured_model(tool, *home / tool.config->path);
-}
-
 std::string command_line_for(const ToolDescriptor& tool, const std::optional<fs::path>& home) {
   std::string line(tool.command);
   if (!tool.launch.args.empty()) line += " " + std::string(tool.launch.args);
   if (!tool.launch.model_flag.empty())
-    if (auto model = model_from_home(tool, home))
+    if (auto model = home ? model_in_home(tool, *home) : std::nullopt)
       line += " " + std::string(tool.launch.model_flag) + " " + shell_single_quote(*model);
   return line;
 }
@@ -100,6 +95,11 @@ std::optional<std::string> configured_model(const ToolDescriptor& tool, const fs
   std::optional<std::string> text = read_text_file(file);
   if (!text) return std::nullopt;
   return read_model(tool.id, *text);
+}
+
+std::optional<std::string> model_in_home(const ToolDescriptor& tool, const fs::path& home) {
+  if (!tool.config || tool.config->base != FileAt::Base::home) return std::nullopt;
+  return configured_model(tool, home / tool.config->path);
 }
 
 LaunchScript launch_script_for(const ToolDescriptor& tool, const std::optional<fs::path>& home) {

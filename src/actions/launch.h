@@ -25,6 +25,8 @@ std::vector<EnvExport> env_file_exports(const std::filesystem::path& env_file,
 
 // The model that the tool's configuration in `file` names (its record's model key), when it names one.
 std::optional<std::string> configured_model(const ToolDescriptor& tool, const std::filesystem::path& file);
+// The same for the tool's main configuration file under `home`; none for a file kept elsewhere.
+std::optional<std::string> model_in_home(const ToolDescriptor& tool, const std::filesystem::path& home);
 
 // The launch script of a command-line tool or agent; `home` is none when it cannot be determined.
 LaunchScript launch_script_for(const ToolDescriptor& tool, const std::optional<std::filesystem::path>& home);

@@ -15,8 +15,8 @@ std::optional<VerifyForm> verify_form(std::string_view id, const std::filesystem
   form.secret_files.assign(run.secret_files.begin(), run.secret_files.end());
   form.settings_var = run.settings_var;
   form.settings_json = run.settings_json;
-  if (!run.model_flag.empty() && record->config && record->config->base == FileAt::Base::home)
-    if (auto model = configured_model(*record, home / record->config->path)) {
+  if (!run.model_flag.empty())
+    if (auto model = model_in_home(*record, home)) {
       form.args.emplace_back(run.model_flag);
       form.args.push_back(*model);
     }

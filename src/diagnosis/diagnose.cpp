@@ -128,7 +128,8 @@ std::optional<DiagnoseIssue> check_runtime(const ToolRecord& tool) {
   const std::optional<EnvStatus> found = detect_runtime(runtime);
   const bool installed = found && found->installed;
   // The runtime table's note says which tools need it.
-  const std::string needed_by(find_runtime(runtime) ? find_runtime(runtime)->note : "");
+  const std::optional<RuntimeRecord> record = find_runtime(runtime);
+  const std::string needed_by(record ? record->note : "");
   if (runtime == "python" && !installed)
     return runtime_issue("python", "未检测到 Python", needed_by + " Python 才能安装与运行。点「修复」打开安装窗口。");
   if (runtime == "go" && !installed)
