@@ -75,7 +75,8 @@ test-window:
 	  scripts/with-test-session ctest --test-dir $(BUILD) --output-on-failure -L window; fi
 
 # Opt-in, not part of test: the real Node.js-based tools, installed into ~/.cache/orvane-real-tools, verified
-# against a loopback stub relay in a network namespace that has only loopback (needs root).
+# against a loopback stub relay in a network namespace that has only loopback (needs root): a good key, and
+# each way the relay fails (401, 429, 503, an unknown model), printed as a table.
 test-real-tools: ui
 	@$(MAKE) --no-print-directory configure CMAKE_ARGS="$(TEST_ARGS) $(CMAKE_ARGS)"
 	cmake --build $(BUILD) -j$(JOBS) --target orvane-cli

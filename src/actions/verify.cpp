@@ -6,11 +6,15 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 
 #include "actions/launch.h"
 #include "actions/verify_forms.h"
 #include "actions/verify_output.h"
+#include "actions/verify_question.h"
 #include "catalogue/detect.h"
 #include "catalogue/probe.h"
 #include "catalogue/tool_records.h"
@@ -26,6 +30,31 @@ namespace {
 
 constexpr size_t kReplyLines = 5;
 constexpr size_t kLastLines = 8;
+
+// Verifications in progress, from the start to the removal of their scratch folder. The count is read in
+// signal handlers too.
+struct InProgress {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::atomic<int> count = 0;
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+// Made when the program starts: a signal handler never finds it unmade.
+InProgress verifications_state;
+
+struct CountedVerification {
+  CountedVerification() {
+    std::lock_guard lock(verifications_state.mutex);
+    ++verifications_state.count;
+  }
+  ~CountedVerification() {
+    {
+      std::lock_guard lock(verifications_state.mutex);
+      --verifications_state.count;
+    }
+    verifications_state.changed.notify_all();
+  }
+};
 
 VerifyResult failed(std::string reason, double seconds = 0) {
   VerifyResult result;
@@ -74,17 +103,43 @@ std::vector<std::string> secrets_of(const VerifyForm& form, const fs::path& home
   return secrets;
 }
 
-bool relay_configured(std::string_view id) {
+std::optional<Route> configured_route(std::string_view id) {
   auto config = config_path(id);
-  if (!config) return false;
+  if (!config) return std::nullopt;
   auto text = read_text_file(*config);
-  return text && recognise_route(*text) == Route::relay;
+  return text ? recognise_route(*text) : std::nullopt;
 }
 
-bool names_answer(std::string_view out) {
-  std::string upper(out);
-  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-  return upper.find(kVerifyAnswer) != std::string::npos;
+// The "error" of each request the tool logged as a JSON file in `dir`, one "request error: …" line each:
+// its "message" when it has one.
+std::string logged_errors(const fs::path& dir) {
+  std::string lines;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
+    auto text = read_text_file(entry.path());
+    if (!text) continue;
+    const Value log = Value::parse(*text, nullptr, false);
+    if (!log.is_object() || !log.contains("error") || log["error"].is_null()) continue;
+    const Value& error = log["error"];
+    const Value& message = error.is_object() && error.contains("message") ? error["message"] : error;
+    lines += "request error: " + (message.is_string() ? message.get<std::string>() : message.dump()) + "\n";
+  }
+  return lines;
+}
+
+std::string fill_placeholders(std::string arg, const std::string& prompt, const fs::path& log_dir) {
+  if (arg == "{prompt}") return prompt;
+  if (size_t at = arg.find("{log_dir}"); at != std::string::npos) arg.replace(at, 9, log_dir.string());
+  return arg;
+}
+
+std::expected<void, std::string> write_work_files(const EnvPairs& files, const fs::path& work) {
+  for (const auto& [relative, text] : files) {
+    std::error_code ec;
+    fs::create_directories((work / relative).parent_path(), ec);
+    if (auto written = write_text_file(work / relative, text); !written) return std::unexpected(written.error());
+  }
+  return {};
 }
 
 std::vector<std::string> first_lines(std::vector<std::string> lines, size_t count) {
@@ -114,14 +169,18 @@ std::expected<VerifyResult, std::string> verify_tool(std::string_view tool_id, i
   Detection found = detect_installed(*tool);
   if (!found.location) return failed("未安装");
 
+  const CountedVerification counted;
   ScratchDir scratch;
   if (auto made = make_scratch_dir(scratch); !made) return std::unexpected(made.error());
+  const fs::path log_dir = scratch.path / "log";
+  if (auto written = write_work_files(form->work_files, scratch.work()); !written)
+    return std::unexpected(written.error());
   // The environment of the launch script: overriding variables removed, then the tool's own exports.
   const LaunchScript script = launch_script_for(*tool, *home);
   RunOptions options;
   options.unset_vars = script.unset_vars;
   for (const EnvExport& e : script.exports) options.set_vars.emplace_back(e.name, e.value);
-  options.set_vars.insert(options.set_vars.end(), form->quiet_env.begin(), form->quiet_env.end());
+  options.set_vars.insert(options.set_vars.end(), form->env.begin(), form->env.end());
   options.set_vars.emplace_back("NO_COLOR", "1");
   if (!form->settings_var.empty()) {
     const fs::path settings = scratch.path / "settings.json";
@@ -131,29 +190,53 @@ std::expected<VerifyResult, std::string> verify_tool(std::string_view tool_id, i
   }
   if (!found.on_search_path) options.path_prefix = {fs::path(*found.location).parent_path().string()};
   options.working_dir = scratch.work().string();
-  options.end_group_at_exit = true;
+  options.contain_descendants = true;
+  // A failure the tool names is the answer: the run ends there rather than wait for the tool's retries.
+  options.stop_when = [&](const RunResult& so_far) {
+    return names_failure(
+        without_terminal_codes(so_far.out + "\n" + so_far.err + "\n" + logged_errors(log_dir)));
+  };
 
+  const VerifyQuestion question = new_verify_question();
   std::vector<std::string> argv = {*found.location};
-  argv.insert(argv.end(), form->args.begin(), form->args.end());
+  for (const std::string& arg : form->args) argv.push_back(fill_placeholders(arg, question.prompt, log_dir));
   const auto start = std::chrono::steady_clock::now();
   std::optional<TimedRun> run = run_until_limit(argv, limit_seconds, options);
   const double seconds =
       std::round(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 10) / 10;
   if (!run) return failed("无法启动工具", seconds);
+  if (run->interrupted) return failed("验证已中断", seconds);
 
   const std::vector<std::string> secrets = secrets_of(*form, *home, script);
   const std::string out = mask_secrets(without_terminal_codes(run->result.out), secrets);
-  const std::string err = mask_secrets(without_terminal_codes(run->result.err), secrets);
+  const std::string err =
+      mask_secrets(without_terminal_codes(run->result.err + "\n" + logged_errors(log_dir)), secrets);
   VerifyResult result;
   result.seconds = seconds;
   result.reply = first_lines(plain_lines(out), kReplyLines);
-  result.ok = !run->timed_out && run->result.exit_status == 0 && names_answer(out);
+  result.ok = !run->timed_out && !run->stopped && run->result.exit_status == 0 &&
+              gives_answer(out, question.answer);
   if (!result.ok) {
-    result.reason =
-        failure_reason(out + "\n" + err, run->result.exit_status, run->timed_out, relay_configured(tool->id));
+    Failure failure =
+        explain_failure(out + "\n" + err, run->result.exit_status, run->timed_out, configured_route(tool->id));
+    result.reason = std::move(failure.reason);
+    result.server_message = std::move(failure.server_message);
     result.last_lines = last_lines(out, err, kLastLines);
   }
   return result;
+}
+
+bool verifications_in_progress() {
+  return verifications_state.count > 0;
+}
+
+void stop_verifications() {
+  stop_all_runs();
+}
+
+bool wait_for_verifications(std::chrono::milliseconds limit) {
+  std::unique_lock lock(verifications_state.mutex);
+  return verifications_state.changed.wait_for(lock, limit, [] { return verifications_state.count == 0; });
 }
 
 Value to_json(const VerifyResult& result) {
@@ -162,6 +245,7 @@ Value to_json(const VerifyResult& result) {
   v["seconds"] = result.seconds;
   v["reply"] = result.reply;
   v["reason"] = result.reason ? Value(*result.reason) : Value(nullptr);
+  v["serverMessage"] = result.server_message ? Value(*result.server_message) : Value(nullptr);
   v["lastLines"] = result.last_lines;
   return v;
 }

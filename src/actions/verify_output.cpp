@@ -14,6 +14,8 @@ namespace orvane {
 
 namespace {
 
+enum class FailureKind { key, rate_limit, model, relay_error, unreachable };
+
 constexpr size_t kLineBytes = 240;
 constexpr size_t kShortestSecret = 6;
 
@@ -102,19 +104,119 @@ bool names_vendor_host(std::string_view lower) {
                               "accounts.google.com", "chat.qwen.ai", "portal.qwen.ai", "openrouter.ai"});
 }
 
+// Whether the line reports the HTTP status `code`: a number standing alone after the words that report a
+// status ("status 401", "API Error: 429", "\"code\":404", "(429)"), at the start of the line, or before
+// the status's own name ("503 Service Unavailable").
 bool says_status(std::string_view lower, std::string_view code) {
-  static const std::array<std::string_view, 4> before = {"status ", "status: ", "status code ", "http "};
+  static constexpr std::array<std::string_view, 14> before = {
+      "status ", "status: ", "status=", "status code ", "status code: ", "statuscode: ", "http ", "http/1.1 ",
+      "error: ",  "error ",  "code: ",  "code ",        "\"code\":",      "\"status\":"};
+  static constexpr std::array<std::string_view, 8> names = {
+      "unauthorized",          "forbidden",   "not found",           "too many requests",
+      "internal server error", "bad gateway", "service unavailable", "gateway timeout"};
   for (size_t at = lower.find(code); at != std::string_view::npos; at = lower.find(code, at + 1)) {
-    const bool starts = at == 0 || !std::isdigit(static_cast<unsigned char>(lower[at - 1]));
     const size_t end = at + code.size();
-    const bool ends = end == lower.size() || !std::isdigit(static_cast<unsigned char>(lower[end]));
-    if (!starts || !ends) continue;
-    // A bare number counts next to the words that report an HTTP answer, or as a leading "401 …"/"401:".
+    if ((at > 0 && std::isdigit(static_cast<unsigned char>(lower[at - 1]))) ||
+        (end < lower.size() && std::isdigit(static_cast<unsigned char>(lower[end]))))
+      continue;
+    const std::string_view head = lower.substr(0, at), rest = lower.substr(end);
     for (std::string_view word : before)
-      if (at >= word.size() && lower.substr(at - word.size(), word.size()) == word) return true;
-    if (end < lower.size() && (lower[end] == ' ' || lower[end] == ':' || lower[end] == ')')) return true;
+      if (head.ends_with(word)) return true;
+    if (head.ends_with('(') && rest.starts_with(')')) return true;
+    if (trim_unicode_whitespace(head).empty() && (rest.empty() || rest[0] == ' ' || rest[0] == ':')) return true;
+    for (std::string_view name : names)
+      if (rest.starts_with(" ") && rest.substr(1).starts_with(name)) return true;
   }
   return false;
+}
+
+bool says_any_status(std::string_view lower, std::initializer_list<std::string_view> codes) {
+  for (std::string_view code : codes)
+    if (says_status(lower, code)) return true;
+  return false;
+}
+
+// What one line of a tool's output (lower-cased) says went wrong, when it names a failure that no retry
+// of the tool can mend: the relay's answer about the key, the rate or quota, itself, the model, or a
+// connection it refused or dropped.
+std::optional<FailureKind> failure_in_line(std::string_view lower) {
+  if (says_any_status(lower, {"401", "403"}) ||
+      contains_any(lower, {"invalid api key", "invalid_api_key", "incorrect api key", "api key not valid",
+                           "invalid x-api-key", "authentication_error", "permission_error", "unauthenticated",
+                           "permission_denied", "failed to authenticate", "unauthorized", "invalid token",
+                           "令牌无效", "无效的令牌", "令牌已被禁用", "令牌已过期", "密钥无效"}))
+    return FailureKind::key;
+  if (says_status(lower, "429") ||
+      contains_any(lower, {"rate limit", "rate_limit", "ratelimit", "too many requests", "quota",
+                           "resource_exhausted", "resource exhausted", "请求过于频繁", "负载已饱和", "额度不足",
+                           "余额不足", "额度已用尽"}))
+    return FailureKind::rate_limit;
+  if (contains_any(lower, {"model_not_found", "model not found", "unknown model", "no such model",
+                           "invalid model", "modelnotfounderror", "模型不存在", "无可用渠道"}) ||
+      (lower.find("model") != std::string_view::npos &&
+       (says_status(lower, "404") || contains_any(lower, {"not exist", "not found", "not supported"}))))
+    return FailureKind::model;
+  if (says_any_status(lower, {"500", "502", "503", "504", "520", "521", "522", "523", "524", "529"}) ||
+      contains_any(lower, {"internal server error", "bad gateway", "service unavailable", "gateway timeout",
+                           "overloaded", "server_error", "上游服务", "服务不可用", "服务暂时不可用"}))
+    return FailureKind::relay_error;
+  if (contains_any(lower, {"econnrefused", "connection refused", "econnreset", "connection reset",
+                           "socket hang up", "stream disconnected"}))
+    return FailureKind::unreachable;
+  return std::nullopt;
+}
+
+// The lines of `output` that name a failure, in order, with what each names.
+std::vector<std::pair<FailureKind, std::string_view>> failure_lines(std::string_view output) {
+  std::vector<std::pair<FailureKind, std::string_view>> found;
+  for (size_t start = 0; start < output.size();) {
+    size_t end = output.find('\n', start);
+    if (end == std::string_view::npos) end = output.size();
+    const std::string_view line = output.substr(start, end - start);
+    if (auto kind = failure_in_line(ascii_lower(line))) found.emplace_back(*kind, line);
+    start = end + 1;
+  }
+  return found;
+}
+
+std::string first_plain_line(std::string_view text) {
+  std::vector<std::string> lines = plain_lines(text);
+  return lines.empty() ? std::string() : lines.front();
+}
+
+// The relay's own words in a failure line: the "message" of a JSON error in it, else what follows its
+// last "error: ". None when the line has neither (a status alone).
+std::optional<std::string> relay_words(std::string_view line) {
+  static const std::regex message(R"re("message"\s*:\s*("(?:[^"\\]|\\.)*"))re");
+  std::match_results<std::string_view::const_iterator> found;
+  if (std::regex_search(line.begin(), line.end(), found, message)) {
+    const nlohmann::json text = nlohmann::json::parse(found.str(1), nullptr, false);
+    if (text.is_string() && !first_plain_line(text.get_ref<const std::string&>()).empty())
+      return first_plain_line(text.get_ref<const std::string&>());
+  }
+  if (size_t at = ascii_lower(line).rfind("error: "); at != std::string::npos) {
+    std::string_view rest = trim_unicode_whitespace(line.substr(at + 7));
+    while (!rest.empty() && (rest.back() == '"' || rest.back() == '\'')) rest.remove_suffix(1);
+    if (!rest.empty()) return first_plain_line(rest);
+  }
+  return std::nullopt;
+}
+
+std::string reason_for(FailureKind kind, Route route) {
+  const bool relay = route == Route::relay;
+  switch (kind) {
+    case FailureKind::key:
+      return "密钥无效";
+    case FailureKind::rate_limit:
+      return "请求过于频繁或额度不足";
+    case FailureKind::model:
+      return "模型不存在";
+    case FailureKind::relay_error:
+      return relay ? "中转服务出错" : "官方接口出错";
+    case FailureKind::unreachable:
+      break;
+  }
+  return relay ? "连不上中转" : "连不上官方接口";
 }
 
 }  // namespace
@@ -204,53 +306,35 @@ std::string mask_secrets(std::string text, const std::vector<std::string>& secre
   return mask_key_shapes(text);
 }
 
-std::string failure_reason(std::string_view output, int exit_status, bool timed_out, bool relay_route) {
+bool names_failure(std::string_view output) {
+  return !failure_lines(output).empty();
+}
+
+Failure explain_failure(std::string_view output, int exit_status, bool timed_out, std::optional<Route> route) {
   const std::string lower = ascii_lower(output);
-  if (relay_route && names_vendor_host(lower)) return "工具没有读取 Orvane 写的配置";
-  if (says_status(lower, "401") || says_status(lower, "403") ||
-      contains_any(lower, {"invalid api key", "invalid_api_key", "incorrect api key", "api key not valid",
-                           "invalid x-api-key", "authentication_error", "unauthorized", "invalid token",
-                           "令牌无效", "无效的令牌", "密钥无效"}))
-    return "密钥无效";
-  if (contains_any(lower, {"model_not_found", "model not found", "unknown model", "no such model",
-                           "invalid model", "not_found_error", "模型不存在", "无可用渠道"}) ||
-      (lower.find("model") != std::string::npos &&
-       (says_status(lower, "404") || contains_any(lower, {"does not exist", "not supported", "not found"}))))
-    return "模型不存在";
-  if (contains_any(lower, {"econnrefused",
-                           "connection refused",
-                           "enotfound",
-                           "getaddrinfo",
-                           "eai_again",
-                           "could not resolve",
-                           "name resolution",
-                           "dns error",
-                           "failed to lookup",
-                           "certificate",
-                           "ssl",
-                           "tls",
-                           "etimedout",
-                           "timed out",
-                           "timeout",
-                           "connection error",
-                           "error connecting",
-                           "failed to connect",
-                           "unable to connect",
-                           "error sending request",
-                           "fetch failed",
-                           "network error",
-                           "socket hang up",
-                           "econnreset",
-                           "connection reset",
-                           "stream disconnected"}))
-    return "连不上中转";
+  if (route == Route::relay && names_vendor_host(lower)) return {"工具没有读取 Orvane 写的配置"};
+  // The first failure named is the reason; the relay's words come from the first line of an answer that
+  // has them.
+  if (auto failures = failure_lines(output); !failures.empty()) {
+    Failure failure{reason_for(failures.front().first, route.value_or(Route::relay))};
+    for (const auto& [kind, line] : failures)
+      if (kind != FailureKind::unreachable && (failure.server_message = relay_words(line))) break;
+    return failure;
+  }
+  // Words that a tool also prints about calls of its own (update checks, plugins): read only once it
+  // has ended, never to end it.
+  if (contains_any(lower, {"enotfound", "getaddrinfo", "eai_again", "could not resolve", "name resolution",
+                           "dns error", "failed to lookup", "certificate", "ssl", "tls", "etimedout", "timed out",
+                           "timeout", "connection error", "error connecting", "failed to connect",
+                           "unable to connect", "error sending request", "fetch failed", "network error"}))
+    return {reason_for(FailureKind::unreachable, route.value_or(Route::relay))};
   if (contains_any(lower, {"/login", "log in", "login", "sign in", "signin", "oauth", "auth method",
                            "authentication method", "not authenticated", "no api key", "api key not found",
                            "missing api key", "api key is required", "api_key is required", "set an api key",
                            "apikey is required"}))
-    return "工具没有读取 Orvane 写的配置";
-  if (timed_out) return "超时";
-  return exit_status == 0 ? "没有收到预期的回答" : "工具运行出错";
+    return {"工具没有读取 Orvane 写的配置"};
+  if (timed_out) return {"超时"};
+  return {exit_status == 0 ? "没有收到预期的回答" : "工具运行出错"};
 }
 
 }  // namespace orvane

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/tool_config.h"
+
 namespace orvane {
 
 // `text` without terminal escape sequences (colours, cursor moves, titles) and carriage-return redraws.
@@ -23,8 +25,21 @@ std::vector<std::string> secrets_in(std::string_view file_text);
 // `text` with every given secret, and anything shaped like an API key or a bearer token, masked.
 std::string mask_secrets(std::string text, const std::vector<std::string>& secrets);
 
-// Why a run that did not pass failed, from everything it printed (without terminal codes). The vendor's
-// own hosts count against the tool only when its configuration points at the relay.
-std::string failure_reason(std::string_view output, int exit_status, bool timed_out, bool relay_route);
+// Whether what a run printed so far (without terminal codes) already names a failure that no retry of the
+// tool can mend: the relay answered about the key (401, 403), the rate or quota (429), itself (5xx) or
+// the model (404 and model-not-found messages), or it refused or dropped the connection. The run ends
+// there.
+bool names_failure(std::string_view output);
+
+struct Failure {
+  std::string reason;                         // in Chinese
+  std::optional<std::string> server_message = {};  // the relay's (or official endpoint's) own words, when printed
+};
+
+// Why a run that did not pass failed, from everything it printed (without terminal codes): the first line
+// that names a failure, else what the whole output and the run's end say. The vendor's own hosts count
+// against the tool only when its configuration points at the relay; a configuration that points nowhere
+// known is taken as the relay's.
+Failure explain_failure(std::string_view output, int exit_status, bool timed_out, std::optional<Route> route);
 
 }  // namespace orvane

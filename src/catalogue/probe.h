@@ -4,6 +4,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,7 +32,7 @@ struct RunResult {
 
 struct RunOptions {
   // Folders put first on the child's PATH (the child only; this process's environment is untouched).
-  std::vector<std::string> path_prefix;
+  std::vector<std::string> path_prefix = {};
   // Variables removed from, then set in, the child's environment.
   std::vector<std::string_view> unset_vars = {};
   std::vector<std::pair<std::string, std::string>> set_vars = {};
@@ -42,6 +43,11 @@ struct RunOptions {
   // A session of its own: the program cannot reach this process's controlling terminal (an interactive
   // shell would otherwise take it over).
   bool new_session = false;
+  // Everything the program starts ends with the run, daemons that left its process group included
+  // (platform/contained_spawn.h).
+  bool contain_descendants = false;
+  // Asked as output arrives, and at least every 200 ms: true ends the run there, as at the limit.
+  std::function<bool(const RunResult&)> stop_when = {};
 };
 
 // Starts argv[0] (searched on PATH when it has no "/") with stdin from /dev/null, captures its output,
@@ -51,14 +57,20 @@ std::optional<RunResult> run_with_time_limit(const std::vector<std::string>& arg
                                              const RunOptions& options = {});
 
 struct TimedRun {
-  RunResult result;  // at the limit: what the program wrote until then, and exit status -1
+  RunResult result;  // ended by us: what the program wrote until then, and exit status -1
   bool timed_out = false;
+  bool stopped = false;      // ended when `stop_when` said so
+  bool interrupted = false;  // ended by stop_all_runs
 };
 
-// The same run, but a program killed at the limit (its whole process group) still gives what it wrote.
-// None only when the program cannot be started.
+// The same run, but a program ended at the limit, by `stop_when` or by stop_all_runs (its whole process
+// group) still gives what it wrote. None only when the program cannot be started.
 std::optional<TimedRun> run_until_limit(const std::vector<std::string>& argv, int limit_seconds,
                                         const RunOptions& options = {});
+
+// Ends every run in progress, and any started later, as at its limit: for a process that is about to
+// end (a signal handler may call it).
+void stop_all_runs();
 
 struct RegularFile {
   std::string bytes;

@@ -73,7 +73,7 @@ std::optional<std::string> first_string(const Doc& doc, const ModelKey& key, At 
   return std::nullopt;
 }
 
-std::optional<std::string> model_in(const ModelKey& key, ConfigFormat format, const std::string& text) {
+std::optional<std::string> text_at_paths(const ModelKey& key, ConfigFormat format, const std::string& text) {
   try {
     switch (format) {
       case ConfigFormat::json: {
@@ -115,9 +115,16 @@ std::optional<Route> recognise_route(std::string_view text) {
 std::optional<std::string> read_model(std::string_view id, const std::string& text) {
   const ToolRecord* record = find_record(id);
   if (!record || record->model.paths.empty()) return std::nullopt;
-  auto model = model_in(record->model, record->config_format, text);
+  auto model = text_at_paths(record->model, record->config_format, text);
   if (model && record->model.after_last_slash) model = model->substr(model->rfind('/') + 1);
   return model;
+}
+
+std::optional<std::string> read_setting(std::string_view id, const std::vector<std::string_view>& path,
+                                        const std::string& text) {
+  const ToolRecord* record = find_record(id);
+  if (!record || path.empty()) return std::nullopt;
+  return text_at_paths(ModelKey{{path}}, record->config_format, text);
 }
 
 }  // namespace orvane

@@ -1,9 +1,10 @@
-// What a tool's configuration file says: the route it points at and the model it names.
+// What a tool's configuration file says: the route it points at, the model it names, any other setting.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvane {
 
@@ -16,6 +17,10 @@ std::optional<Route> recognise_route(std::string_view text);
 // The model named at the tool's key path, after the tool's own clean-up; none when the id has no key path,
 // the text does not parse, or the value is missing or not a string.
 std::optional<std::string> read_model(std::string_view id, const std::string& text);
+
+// The text at a key path of the tool's configuration (in the tool's format); none as for read_model.
+std::optional<std::string> read_setting(std::string_view id, const std::vector<std::string_view>& path,
+                                        const std::string& text);
 
 // The host part of an URL ("https://h:1/p" gives "h").
 std::string_view url_host(std::string_view url);

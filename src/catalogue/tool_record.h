@@ -91,7 +91,8 @@ struct Launch {
 };
 
 // How the tool answers one prompt without a terminal, in a form that cannot change the user's files.
-// "{prompt}" in `args` is the prompt.
+// "{prompt}" in `args` is the prompt; "{log_dir}" is a folder of the run where the tool logs each request
+// as a JSON file, whose "error" counts with what the tool printed.
 struct VerifyRun {
   std::vector<std::string_view> args;
   std::vector<std::pair<std::string_view, std::string_view>> quiet_env = {};  // telemetry, update checks
@@ -99,7 +100,16 @@ struct VerifyRun {
   // A settings file the tool reads over the user's own for this run: its variable and JSON text.
   std::string_view settings_var = {};
   std::string_view settings_json = {};
+  // Files the tool reads from its working folder (project settings), written there for this run only:
+  // the path under the working folder and the text.
+  std::vector<std::pair<std::string_view, std::string_view>> work_files = {};
   std::string_view model_flag = {};  // followed by the configured model, when the configuration names one
+  // What turns the tool's own retries off for this run, so that one failure costs one request: variables,
+  // and arguments in which "{provider}" is the provider the configuration names at `provider_key` (all of
+  // them left out when it names none).
+  std::vector<std::pair<std::string_view, std::string_view>> retry_env = {};
+  std::vector<std::string_view> retry_args = {};
+  std::vector<std::string_view> provider_key = {};
 };
 
 // A known bad setting the diagnosis reports ("配置" issues), with a reset as its repair.

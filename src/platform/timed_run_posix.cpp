@@ -1,6 +1,7 @@
 // Timed runs with captured output. Both pipes are read while the child runs, so a chatty program never
 // stalls on a full pipe; a helper thread waits for the child's end (without reaping it) and wakes the
-// poll loop at once, so no sleeping between checks.
+// poll loop at once, so no sleeping between checks. A request to stop every run is a pipe that becomes
+// readable, polled with the rest.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "catalogue/probe.h"
+#include "platform/contained_spawn.h"
 
 extern char** environ;
 
@@ -21,6 +23,19 @@ namespace orvane {
 namespace {
 
 constexpr size_t kKeepBytes = 1 << 20;
+constexpr int kStopCheckMs = 200;
+
+// Made when the program starts, so that stop_all_runs never allocates; never closed.
+struct StopAllPipe {
+  int read = -1, write = -1;
+  StopAllPipe() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    for (int fd : fds) fcntl(fd, F_SETFD, FD_CLOEXEC), fcntl(fd, F_SETFL, O_NONBLOCK);
+    read = fds[0], write = fds[1];
+  }
+};
+const StopAllPipe stop_all_pipe;
 
 struct Pipe {
   int read = -1, write = -1;
@@ -98,7 +113,30 @@ bool drain(int fd, std::string& kept) {
   }
 }
 
+// A contained run (platform/contained_spawn.h); an exec failure comes back through a close-on-exec pipe.
+pid_t spawn_contained_captured(std::vector<std::string> argv, const RunOptions& options, Pipe& out, Pipe& err) {
+  std::optional<std::string> program = search_path(argv[0]);
+  Pipe report;
+  if (!program || !report.open()) return -1;
+  std::vector<std::string> env = child_environment(options);
+  std::vector<char*> c_argv = c_strings(argv), c_env = c_strings(env);
+  pid_t pid = platform::spawn_contained({program->c_str(), c_argv.data(), c_env.data(),
+                                         options.working_dir.empty() ? nullptr : options.working_dir.c_str(),
+                                         out.write, err.write, report.write});
+  report.close_write();
+  int exec_error = 0;
+  while (pid > 0 && ::read(report.read, &exec_error, sizeof exec_error) < 0 && errno == EINTR) {
+  }
+  if (pid > 0 && exec_error != 0) {
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return -1;
+  }
+  return pid;
+}
+
 pid_t spawn_captured(std::vector<std::string> argv, const RunOptions& options, Pipe& out, Pipe& err) {
+  if (options.contain_descendants) return spawn_contained_captured(argv, options, out, err);
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&actions);
@@ -119,6 +157,16 @@ pid_t spawn_captured(std::vector<std::string> argv, const RunOptions& options, P
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   return rc == 0 ? pid : -1;
+}
+
+// Kills the program and what it started: its process group, or every descendant of a contained run.
+void end_run(pid_t pid, const RunOptions& options) {
+  if (options.contain_descendants) {
+    platform::end_contained(pid);
+    return;
+  }
+  kill(-pid, SIGKILL);
+  kill(pid, SIGKILL);
 }
 
 }  // namespace
@@ -149,8 +197,7 @@ std::optional<TimedRun> run_until_limit(const std::vector<std::string>& argv, in
       (void)!::write(fd, &byte, 1);
     });
   } catch (const std::system_error&) {
-    kill(-pid, SIGKILL);
-    kill(pid, SIGKILL);
+    end_run(pid, options);
     while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
     return std::nullopt;
@@ -163,22 +210,30 @@ std::optional<TimedRun> run_until_limit(const std::vector<std::string>& argv, in
   while (true) {
     auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
-    pollfd fds[3] = {{ended.read, POLLIN, 0},
+    pollfd fds[4] = {{ended.read, POLLIN, 0},
                      {out_open ? out.read : -1, POLLIN, 0},
-                     {err_open ? err.read : -1, POLLIN, 0}};
-    int ready = poll(fds, 3, static_cast<int>(std::min<long long>(left.count(), 60'000)));
+                     {err_open ? err.read : -1, POLLIN, 0},
+                     {stop_all_pipe.read, POLLIN, 0}};
+    const long long wait_ms = std::min<long long>(left.count(), options.stop_when ? kStopCheckMs : 60'000);
+    int ready = poll(fds, 4, static_cast<int>(wait_ms));
     if (ready < 0 && errno != EINTR) break;
-    if (ready <= 0) continue;
-    if (fds[1].revents) out_open = drain(out.read, result.out);
-    if (fds[2].revents) err_open = drain(err.read, result.err);
-    if (fds[0].revents) {
+    if (ready > 0 && fds[1].revents) out_open = drain(out.read, result.out);
+    if (ready > 0 && fds[2].revents) err_open = drain(err.read, result.err);
+    if (ready > 0 && fds[0].revents) {
       finished = true;
+      break;
+    }
+    if (ready > 0 && fds[3].revents) {
+      run.interrupted = true;
+      break;
+    }
+    if (options.stop_when && options.stop_when(result)) {
+      run.stopped = true;
       break;
     }
   }
   // The leader is not reaped yet, so its process group id cannot have been reused.
-  if (!finished || options.end_group_at_exit) kill(-pid, SIGKILL);
-  if (!finished) kill(pid, SIGKILL);
+  if (!finished || options.end_group_at_exit || options.contain_descendants) end_run(pid, options);
   watcher.join();
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -188,13 +243,18 @@ std::optional<TimedRun> run_until_limit(const std::vector<std::string>& argv, in
   if (out_open) drain(out.read, result.out);
   if (err_open) drain(err.read, result.err);
   if (!finished) {
-    run.timed_out = true;
+    run.timed_out = !run.stopped && !run.interrupted;
     result.exit_status = -1;
     return run;
   }
   if (!waited) return std::nullopt;
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
+}
+
+void stop_all_runs() {
+  const char byte = 0;
+  (void)!::write(stop_all_pipe.write, &byte, 1);
 }
 
 std::optional<RunResult> run_with_time_limit(const std::vector<std::string>& argv, int limit_seconds,

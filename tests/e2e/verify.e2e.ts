@@ -5,7 +5,7 @@ import { join } from 'node:path';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { card, expectToast, goTo, useRunningApp } from './support/app';
 import { repoRoot, screenshot } from './support/harness';
-import { GOOD_KEY, REPLY, useRelayStub } from './support/relayStub';
+import { GOOD_KEY, replyTo, useRelayStub } from './support/relayStub';
 
 describe('verifying a tool through the real core', () => {
   const app = useRunningApp();
@@ -32,9 +32,10 @@ describe('verifying a tool through the real core', () => {
     await writeKey(GOOD_KEY);
     await panel().getByRole('button', { name: '验证' }).click();
     await expect.poll(() => outcome().textContent(), { timeout: 30_000 }).toMatch(/^验证通过（\d+\.\d 秒）/);
-    expect(await outcome().textContent()).toContain(`工具的回复：${REPLY}`);
-
     const request = relay().requests.at(-1)!;
+    // The sum the relay worked out for the question of the run.
+    expect(replyTo(request.body)).toMatch(/^\d+$/);
+    expect(await outcome().textContent()).toContain(`工具的回复：${replyTo(request.body)}`);
     expect(request.path).toBe('/v1/responses');
     expect(request.headers.authorization).toBe(`Bearer ${GOOD_KEY}`);
     expect(JSON.parse(request.body).model).toBe('gpt-5.5');
@@ -45,6 +46,7 @@ describe('verifying a tool through the real core', () => {
     await writeKey('sk-e2e-wrong-key-1234');
     await panel().getByRole('button', { name: '验证' }).click();
     await expect.poll(() => outcome().textContent(), { timeout: 30_000 }).toMatch(/^验证未通过：密钥无效/);
+    expect(await outcome().textContent()).toContain('接口返回：令牌无效或已过期');
     expect(await outcome().textContent()).toContain('工具最后的输出：');
     expect(await panel().locator('#tool-api-key').inputValue()).toBe('sk-e2e-wrong-key-1234');
     expect(await outcome().textContent()).not.toContain('sk-e2e-wrong-key-1234');

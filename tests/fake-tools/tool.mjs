@@ -3,9 +3,13 @@
 // the request style of that tool, and prints the reply or the kind of error the real tool prints.
 // It connects only to loopback addresses: a call to any other host fails as it would without a network.
 //
+// A failed request is retried the way the real tool retries it, unless the setting that turns the real
+// tool's retries off is given where the real tool reads it; meanwhile it prints what the real tool prints.
+//
 // FAKE_TOOL_MODE changes its behaviour:
 //   newer      a newer version that reads a different setting than the one Orvane writes
 //   leaky      prints the key it read on standard error before the call
+//   echo       prints the prompt and ends with status 0, without calling anyone
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { homedir } from 'node:os';
 import { join } from 'node:path';
@@ -154,7 +158,8 @@ function fail(message) {
   process.exit(1);
 }
 
-const prompt = args.at(-1) ?? '';
+const promptFlag = ['-p', '--message', '-m', '-q'].find((flag) => args.includes(flag));
+const prompt = (promptFlag ? args[args.indexOf(promptFlag) + 1] : args.at(-1)) ?? '';
 const DEFAULT_OPENAI = 'https://api.openai.com/v1';
 
 // What each tool would call: { url, key, model, style }.
@@ -260,6 +265,90 @@ function replyText(style, answer) {
   return answer.choices?.[0]?.message?.content ?? '';
 }
 
+const after = (flag) => (args.includes(flag) ? args[args.indexOf(flag) + 1] : undefined);
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+const RETRY_MS = 50;
+
+// How many requests each tool makes for one failing call, and what it prints or logs after each failure:
+// onFailure(attempt, failure) where failure is { status, text } or { error }.
+const retries = {
+  claude: () => ({ attempts: process.env.CLAUDE_CODE_MAX_RETRIES === '0' ? 1 : 11 }),
+  codex: () => {
+    const provider = toml('.codex/config.toml').model_provider;
+    const off = args.includes(`model_providers.${provider}.request_max_retries=0`);
+    return {
+      attempts: off ? 1 : 6,
+      onFailure: (attempt, _, last) => last || process.stderr.write(`ERROR: Reconnecting... ${attempt}/5\n`),
+    };
+  },
+  gemini: () => {
+    // The working folder's settings count in a trusted folder only.
+    let workspace = {};
+    if (process.env.GEMINI_CLI_TRUST_WORKSPACE === 'true')
+      try {
+        workspace = JSON.parse(readFileSync(join(process.cwd(), '.gemini', 'settings.json'), 'utf8'));
+      } catch {
+        // no settings of the working folder
+      }
+    return { attempts: workspace.general?.maxAttempts ?? 10 };
+  },
+  qwencode: () => {
+    // The client retries each call maxRetries times; the stream retries the call 7 times, silently. Each
+    // failed call goes to the request log.
+    let system = {};
+    try {
+      system = JSON.parse(readFileSync(process.env.QWEN_CODE_SYSTEM_SETTINGS_PATH, 'utf8'));
+    } catch {
+      // no system settings
+    }
+    const perCall = 1 + (system.model?.generationConfig?.maxRetries ?? 2);
+    const logDir = args.includes('--openai-logging') ? after('--openai-logging-dir') : undefined;
+    return {
+      attempts: 7 * perCall,
+      onFailure: (attempt, failure) => {
+        if (!logDir || attempt % perCall !== 0) return;
+        mkdirSync(logDir, { recursive: true });
+        const message = failure.error ?? `${failure.status} ${messageOf(failure.text)}`;
+        writeFileSync(join(logDir, `openai-${attempt}.json`), JSON.stringify({ request: { prompt }, error: { message } }));
+      },
+    };
+  },
+  // No retry setting: retries until stopped; its error log names each failure.
+  opencode: () => ({
+    attempts: Infinity,
+    onFailure: (_, failure) =>
+      args.includes('--print-logs') &&
+      process.stderr.write(
+        `level=ERROR message="stream error" providerID=ov error.error="AI_APICallError: ${failure.error ?? messageOf(failure.text)}"\n`,
+      ),
+  }),
+  // Its transport log names the status of each failed answer.
+  openclaw: () => ({
+    attempts: 10,
+    onFailure: (_, failure) =>
+      failure.status && console.log(`[provider-transport-fetch] [model-fetch] response provider=ov status=${failure.status}`),
+  }),
+};
+
+function messageOf(text) {
+  try {
+    const answer = JSON.parse(text);
+    return answer.error?.message ?? text;
+  } catch {
+    return text;
+  }
+}
+
+async function attempt(call) {
+  const { headers, body } = request(call);
+  try {
+    const response = await fetch(call.url, { method: 'POST', headers, body });
+    return { status: response.status, text: await response.text() };
+  } catch (error) {
+    return { error: `${error.message}: ${error.cause?.code ?? error.cause?.message ?? ''} (${call.url})` };
+  }
+}
+
 async function main() {
   if (args.includes('--version')) {
     console.log('1.0.0');
@@ -270,6 +359,10 @@ async function main() {
     hermesConfigSet(name, value);
     return;
   }
+  if (mode === 'echo') {
+    console.log(prompt);
+    return;
+  }
   const reader = readers[toolId];
   if (!reader) fail(`unknown tool ${toolId}`);
   const call = reader();
@@ -277,16 +370,17 @@ async function main() {
   const host = new URL(call.url).hostname;
   if (host !== '127.0.0.1' && host !== 'localhost')
     fail(`Error: request to ${call.url} failed, reason: getaddrinfo ENOTFOUND ${host}`);
-  const { headers, body } = request(call);
-  let response;
-  try {
-    response = await fetch(call.url, { method: 'POST', headers, body });
-  } catch (error) {
-    fail(`Error: ${error.message}: ${error.cause?.code ?? error.cause?.message ?? ''} (${call.url})`);
+  const policy = (retries[toolId] ?? (() => ({ attempts: 1 })))();
+  let result;
+  for (let n = 1; n <= policy.attempts; n += 1) {
+    result = await attempt(call);
+    if (result.status === 200) break;
+    policy.onFailure?.(n, result, n === policy.attempts);
+    if (n < policy.attempts) await sleep(RETRY_MS);
   }
-  const text = await response.text();
-  if (!response.ok) fail(`API Error: ${response.status} ${text}`);
-  console.log(replyText(call.style, JSON.parse(text)));
+  if (result.error) fail(`Error: ${result.error}`);
+  if (result.status !== 200) fail(`API Error: ${result.status} ${result.text}`);
+  console.log(replyText(call.style, JSON.parse(result.text)));
 }
 
 await main();

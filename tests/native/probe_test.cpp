@@ -2,6 +2,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <fstream>
+#include <thread>
 
 #include "catalogue/probe.h"
 #include "support/fixtures.h"
@@ -10,6 +13,7 @@ namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
+using test::read_file;
 using test::ScopedEnv;
 using test::TempDir;
 using test::write_fake_executable;
@@ -169,6 +173,94 @@ TEST(RunWithTimeLimit, StdinIsEmpty) {
   auto r = run_with_time_limit({fake(dir, "reader", "read line; echo \"[$line]\" $?\n")}, 4);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->out, "[] 1\n");
+}
+
+// Whether the process has ended (gone, or a zombie waiting for its parent).
+bool process_ended(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  auto close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+pid_t pid_in(const fs::path& file) {
+  auto text = read_file(file);
+  return text ? static_cast<pid_t>(std::atoi(text->c_str())) : 0;
+}
+
+// A daemon: its own session, TERM ignored, its pid written to `pidfile`.
+std::string daemon_line(const fs::path& pidfile) {
+  return "/usr/bin/setsid /bin/sh -c 'trap \"\" TERM; echo $$ > " + pidfile.string() + "; exec /bin/sleep 60' &\n";
+}
+
+TEST(ContainedRun, DaemonsTheProgramLeftEndWithTheRun) {
+  TempDir dir;
+  const fs::path pidfile = dir.path() / "daemon";
+  RunOptions contained{.contain_descendants = true};
+  struct Case {
+    std::string name, rest;
+    int limit;
+  };
+  const std::string wait_for_daemon = "while [ ! -s " + pidfile.string() + " ]; do :; done\n";
+  for (const Case& c : {Case{"the program ends by itself", wait_for_daemon + "echo done\nexit 3\n", 10},
+                        Case{"the program hangs", "echo partial\nexec /bin/sleep 60\n", 1}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove(pidfile);
+    auto run = run_until_limit({fake(dir, "p", daemon_line(pidfile) + c.rest)}, c.limit, contained);
+    ASSERT_TRUE(run);
+    const pid_t daemon = pid_in(pidfile);
+    ASSERT_GT(daemon, 0);
+    EXPECT_TRUE(process_ended(daemon)) << "the daemon is still running";
+    EXPECT_EQ(run->timed_out, c.limit == 1);
+    EXPECT_EQ(run->result.exit_status, c.limit == 1 ? -1 : 3);
+    EXPECT_EQ(run->result.out, c.limit == 1 ? "partial\n" : "done\n");
+  }
+}
+
+TEST(ContainedRun, StatusOfASignalAndAProgramThatCannotStart) {
+  TempDir dir;
+  RunOptions contained{.contain_descendants = true};
+  auto killed = run_until_limit({fake(dir, "k", "kill -TERM $$\n")}, 4, contained);
+  ASSERT_TRUE(killed);
+  EXPECT_EQ(killed->result.exit_status, 128 + SIGTERM);
+  const fs::path broken = dir.path() / "broken";
+  write_file(broken, "#!/nonexistent/interpreter\n");
+  fs::permissions(broken, fs::perms::owner_all);
+  EXPECT_EQ(run_until_limit({broken.string()}, 4, contained), std::nullopt);
+  EXPECT_EQ(run_until_limit({"orvane-no-such-tool"}, 4, contained), std::nullopt);
+}
+
+TEST(RunUntilLimit, StopWhenEndsTheRunAsSoonAsTheOutputSaysSo) {
+  TempDir dir;
+  RunOptions options{
+      .stop_when = [](const RunResult& so_far) { return so_far.err.find("fatal") != std::string::npos; }};
+  const auto start = std::chrono::steady_clock::now();
+  auto run = run_until_limit({fake(dir, "p", "echo working\necho fatal >&2\nexec /bin/sleep 60\n")}, 30, options);
+  ASSERT_TRUE(run);
+  EXPECT_TRUE(run->stopped);
+  EXPECT_FALSE(run->timed_out);
+  EXPECT_EQ(run->result.out, "working\n");
+  EXPECT_LT(seconds_since(start), 5.0);
+}
+
+TEST(RunUntilLimit, StopAllRunsEndsTheRunsInProgressAndAnyLater) {
+  TempDir dir;
+  const std::string sleeper = fake(dir, "p", "exec /bin/sleep 60\n");
+  std::thread stopper([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    stop_all_runs();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  auto run = run_until_limit({sleeper}, 30, {.contain_descendants = true});
+  stopper.join();
+  ASSERT_TRUE(run);
+  EXPECT_TRUE(run->interrupted);
+  EXPECT_FALSE(run->timed_out);
+  auto later = run_until_limit({sleeper}, 30);
+  ASSERT_TRUE(later);
+  EXPECT_TRUE(later->interrupted);
+  EXPECT_LT(seconds_since(start), 5.0);
 }
 
 TEST(ReadTextFile, OnlyWholeValidText) {

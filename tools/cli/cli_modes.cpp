@@ -76,6 +76,7 @@ int print_verification(const std::optional<std::string>& tool_id) {
     std::cout << name << "：验证通过（" << seconds << " 秒）\n";
   else
     std::cout << name << "：验证未通过，" << *result->reason << "（" << seconds << " 秒）\n";
+  if (result->server_message) std::cout << "接口返回：" << *result->server_message << "\n";
   if (!result->reply.empty()) std::cout << "回复：\n";
   for (const std::string& line : result->reply) std::cout << "  " << line << "\n";
   if (!result->last_lines.empty()) std::cout << "工具最后的输出：\n";

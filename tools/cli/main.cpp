@@ -8,12 +8,14 @@
 
 #include "app/dispatch.h"
 #include "cli_modes.h"
+#include "ending_signals.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
     std::cerr << orvane::cli::usage_text() << "\n（orvane-cli --help 列出全部命令）\n";
     return 2;
   }
+  const orvane::cli::EndingSignals ending_signals;
   const std::string name = argv[1];
   const std::optional<std::string> argument = argc == 3 ? std::optional<std::string>(argv[2]) : std::nullopt;
   if (int code = 0; orvane::cli::run_human_mode(name, argument, code)) return code;

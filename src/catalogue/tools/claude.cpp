@@ -46,7 +46,9 @@ ToolRecord claude_record() {
                                         {"DISABLE_TELEMETRY", "1"},
                                         {"DISABLE_ERROR_REPORTING", "1"},
                                         {"CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC", "1"}},
-                          .secret_files = {".claude/settings.json"}},
+                          .secret_files = {".claude/settings.json"},
+                          // Without it a 401 or 429 is retried with back-off for minutes.
+                          .retry_env = {{"CLAUDE_CODE_MAX_RETRIES", "0"}}},
       .shelf = {.description = "Anthropic 官方终端编程助手，能通读整个项目、跨多文件改代码。",
                 .offered_model = "claude-sonnet-5",
                 .model_group = "claude",

@@ -43,7 +43,11 @@ ToolRecord codex_record() {
       .verify = VerifyRun{.args = {"exec", "--skip-git-repo-check", "--sandbox", "read-only", "--ephemeral",
                                    "--color", "never", "-c", "check_for_update_on_startup=false", "-c",
                                    "analytics.enabled=false", "{prompt}"},
-                          .secret_files = {".codex/auth.json", ".codex/config.toml"}},
+                          .secret_files = {".codex/auth.json", ".codex/config.toml"},
+                          // Per provider: a built-in provider (none named) keeps its own.
+                          .retry_args = {"-c", "model_providers.{provider}.request_max_retries=0", "-c",
+                                         "model_providers.{provider}.stream_max_retries=0"},
+                          .provider_key = {"model_provider"}},
       .shelf = {.description = "OpenAI 官方命令行编程助手，在终端里对话写码、跑命令。",
                 .offered_model = "gpt-5.5",
                 .model_group = "gpt"},

@@ -45,12 +45,16 @@ ToolRecord gemini_record() {
                              .names = {"GEMINI_API_KEY", "GOOGLE_GEMINI_BASE_URL"}}},
       // Plan mode is the read-only mode. The system settings file switches the update check and the
       // usage statistics off.
+      // A system settings file counts only when root owns it and every folder above it, so the run's
+      // settings are the working folder's own, which count in a trusted folder (the variable: set by
+      // --skip-trust too, but only after the settings are read). maxAttempts 1: no retry of a failure.
       .verify = VerifyRun{.args = {"--skip-trust", "--approval-mode", "plan", "-p", "{prompt}"},
-                          .quiet_env = {{"GEMINI_TELEMETRY_ENABLED", "false"}},
+                          .quiet_env = {{"GEMINI_TELEMETRY_ENABLED", "false"}, {"GEMINI_CLI_TRUST_WORKSPACE", "true"}},
                           .secret_files = {".gemini/.env", ".gemini/settings.json"},
-                          .settings_var = "GEMINI_CLI_SYSTEM_SETTINGS_PATH",
-                          .settings_json = R"({"general":{"enableAutoUpdate":false,"enableAutoUpdateNotification":false},)"
-                                           R"("privacy":{"usageStatisticsEnabled":false}})"},
+                          .work_files = {{".gemini/settings.json",
+                                          R"({"general":{"enableAutoUpdate":false,"enableAutoUpdateNotification":false,)"
+                                          R"("maxAttempts":1,"retryFetchErrors":false},)"
+                                          R"("privacy":{"usageStatisticsEnabled":false}})"}}},
       .shelf = {.description = "Google 官方命令行助手，超长上下文，适合大仓库通读。",
                 .offered_model = "gemini-3.5-flash",
                 .model_group = "gemini"},

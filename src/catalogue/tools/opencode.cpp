@@ -39,7 +39,10 @@ ToolRecord opencode_record() {
                   .remove = {"defaultProvider", "defaultModel"}}},
       .files = {config},
       // The plan agent may not edit files.
-      .verify = VerifyRun{.args = {"run", "--agent", "plan", "{prompt}"},
+      // No setting ends its retries: the error log on stderr names each failure as it comes. A title of
+      // its own saves the request that would name the session.
+      .verify = VerifyRun{.args = {"run", "--agent", "plan", "--print-logs", "--log-level", "ERROR", "--title",
+                                   "Orvane 验证", "{prompt}"},
                           .quiet_env = {{"OPENCODE_DISABLE_AUTOUPDATE", "1"},
                                         {"OPENCODE_DISABLE_MODELS_FETCH", "1"},
                                         {"OPENCODE_DISABLE_LSP_DOWNLOAD", "1"}},

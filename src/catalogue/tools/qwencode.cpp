@@ -36,13 +36,16 @@ ToolRecord qwencode_record() {
                               "env": {"OPENAI_API_KEY": "{key}", "OPENAI_BASE_URL": "{base}",
                                       "OPENAI_MODEL": "{model}"}})"}},
       .files = {env, settings},
+      // maxRetries 0 ends the client's own retries; the stream's (7 attempts) cannot be set and print
+      // nothing, but each failed request goes to the request log at once.
       .verify = VerifyRun{
-          .args = {"--approval-mode", "plan", "-p", "{prompt}"},
+          .args = {"--approval-mode", "plan", "--openai-logging", "--openai-logging-dir", "{log_dir}", "-p",
+                   "{prompt}"},
           .quiet_env = {{"QWEN_TELEMETRY_ENABLED", "false"}},
           .secret_files = {".qwen/.env", ".qwen/settings.json"},
           .settings_var = "QWEN_CODE_SYSTEM_SETTINGS_PATH",
           .settings_json = R"({"general":{"enableAutoUpdate":false,"disableAutoUpdate":true,"disableUpdateNag":true},)"
-                           R"("privacy":{"usageStatisticsEnabled":false}})"},
+                           R"("privacy":{"usageStatisticsEnabled":false},"model":{"generationConfig":{"maxRetries":0}}})"},
       .shelf = {.description = "阿里通义千问命令行编程工具，中文友好。",
                 .offered_model = "qwen3.5-plus",
                 .model_group = "qwen"},

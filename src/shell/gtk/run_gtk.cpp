@@ -1,9 +1,12 @@
 // The start-up sequence of the Linux program.
+#include <glib-unix.h>
+
 #include <cstdio>
 #include <cstdlib>
 
 #include "shell/app_config.h"
 #include "shell/gtk/shell_gtk.h"
+#include "actions/verify.h"
 #include "shell/run.h"
 
 namespace orvane {
@@ -11,6 +14,13 @@ namespace orvane {
 [[noreturn]] static void stop(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
   std::exit(101);
+}
+
+// Ends the application once no verification is left running (a few seconds at most).
+static void end_on_signal() {
+  stop_verifications();
+  wait_for_verifications(std::chrono::seconds(10));
+  gtk_main_quit();
 }
 
 void run(const RunOptions& options) {
@@ -31,6 +41,13 @@ void run(const RunOptions& options) {
   shell::gtk::open_main_window(&app);
   // The only window: when it is gone, the application ends.
   g_signal_connect(app.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  // Told to end: the verifications in progress end what their tools started and remove their scratch
+  // folders first.
+  for (int sig : {SIGTERM, SIGINT, SIGHUP})
+    g_unix_signal_add(sig, [](gpointer) -> gboolean {
+      end_on_signal();
+      return G_SOURCE_REMOVE;
+    }, nullptr);
   gtk_main();
   std::exit(0);
 }

@@ -1,7 +1,8 @@
 // A loopback stand-in for the relay's chat endpoints, on the port the test build points the
 // relay base URL at. It accepts the key "sk-e2e-good" and answers 401 with a JSON error otherwise,
 // a long one for the key "sk-e2e-long".
-// Accepted requests get the reply "PONG" in the answer form of their endpoint.
+// Accepted requests get a model's reply in the answer form of their endpoint: the sum a verification asks
+// for ("Add A and B."), else "PONG".
 import { createServer, type IncomingMessage, type Server } from 'node:http';
 import { afterAll, beforeAll } from 'vitest';
 import { buildSettings } from './buildSettings';
@@ -13,7 +14,6 @@ export const LONG_ERROR_KEY = 'sk-e2e-long';
 export const LONG_ERROR_MESSAGE =
   '该令牌所在分组当前没有可用的渠道来处理这个模型的请求，请到控制台的令牌管理页面检查分组设置、模型权限和剩余额度，' +
   '或者稍后再试；若问题一直存在，请把这段完整的错误信息连同请求时间一起发给客服，以便尽快定位原因（request id: e2e-0001）';
-export const REPLY = 'PONG';
 
 export interface RelayRequest {
   method: string;
@@ -33,11 +33,17 @@ const cors = {
   'Access-Control-Allow-Methods': 'POST, OPTIONS',
 };
 
-function answerFor(path: string): string {
+export function replyTo(body: string): string {
+  const asked = [...body.matchAll(/Add (\d+) and (\d+)\./g)].at(-1);
+  return asked ? String(Number(asked[1]) + Number(asked[2])) : 'PONG';
+}
+
+function answerFor(path: string, body: string): string {
+  const reply = replyTo(body);
   if (path.endsWith('/responses'))
-    return JSON.stringify({ output: [{ type: 'message', content: [{ type: 'output_text', text: REPLY }] }] });
-  if (path.endsWith('/messages')) return JSON.stringify({ content: [{ type: 'text', text: REPLY }] });
-  return JSON.stringify({ id: 'ok', choices: [{ index: 0, message: { role: 'assistant', content: REPLY } }] });
+    return JSON.stringify({ output: [{ type: 'message', content: [{ type: 'output_text', text: reply }] }] });
+  if (path.endsWith('/messages')) return JSON.stringify({ content: [{ type: 'text', text: reply }] });
+  return JSON.stringify({ id: 'ok', choices: [{ index: 0, message: { role: 'assistant', content: reply } }] });
 }
 
 function presentedKey(headers: IncomingMessage['headers']): string {
@@ -57,7 +63,7 @@ export function startRelayStub(): Promise<RelayStub> {
       }
       requests.push({ method: req.method ?? '', path: req.url ?? '', headers: req.headers, body });
       if (presentedKey(req.headers) === GOOD_KEY) {
-        res.writeHead(200, { ...cors, 'Content-Type': 'application/json' }).end(answerFor(req.url ?? ''));
+        res.writeHead(200, { ...cors, 'Content-Type': 'application/json' }).end(answerFor(req.url ?? '', body));
       } else {
         res
           .writeHead(401, { ...cors, 'Content-Type': 'application/json' })

@@ -32,7 +32,7 @@ function Icon({ outcome }: { outcome: VerifyOutcome }) {
   );
 }
 
-/** The summary line with its icon; `detail` adds the tool's reply or its last lines below it. */
+/** The summary line with its icon; `detail` adds the relay's own words, and the tool's reply or its last lines, below it. */
 export function VerifyOutcomeView({
   outcome,
   elapsed,
@@ -56,6 +56,9 @@ export function VerifyOutcomeView({
         <Icon outcome={outcome} />
         <span className="min-w-0 truncate">{verifySummary(outcome, elapsed)}</span>
       </div>
+      {detail && outcome.state === 'done' && outcome.result.serverMessage && (
+        <p className="mt-1 break-all text-[12px] text-cyber-text-secondary">接口返回：{outcome.result.serverMessage}</p>
+      )}
       {outcome.state === 'running' && detail && (
         <p className="mt-1 text-[12px] text-cyber-text-muted">正在按写好的配置真实运行一次工具，最长 90 秒。</p>
       )}

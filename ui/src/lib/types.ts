@@ -127,5 +127,7 @@ export interface VerifyResult {
   seconds: number;
   reply: string[];
   reason: string | null;
+  /** The relay's (or official endpoint's) own words about the failure, where the tool printed them. */
+  serverMessage: string | null;
   lastLines: string[];
 }

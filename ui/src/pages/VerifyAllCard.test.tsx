@@ -39,15 +39,15 @@ describe('verifying every connected tool from the overview', () => {
     expect(screen.queryByTestId('verify-row-gemini')).not.toBeInTheDocument();
     expect(start).toBeDisabled();
 
-    await act(async () => pending[0]!.answer({ ok: true, seconds: 2, reply: ['PONG'], reason: null, lastLines: [] }));
+    await act(async () => pending[0]!.answer({ ok: true, seconds: 2, reply: ['PONG'], reason: null, serverMessage: null, lastLines: [] }));
     await waitFor(() => expect(pending.map((p) => p.toolId)).toEqual(['claude', 'codex']));
     expect(row('claude')).toHaveTextContent('验证通过（2.0 秒）');
     await act(async () =>
-      pending[1]!.answer({ ok: false, seconds: 4.5, reply: [], reason: '模型不存在', lastLines: ['404'] }),
+      pending[1]!.answer({ ok: false, seconds: 4.5, reply: [], reason: '模型不存在', serverMessage: null, lastLines: ['404'] }),
     );
     await waitFor(() => expect(pending).toHaveLength(3));
     await act(async () =>
-      pending[2]!.answer({ ok: false, seconds: 0, reply: [], reason: '该工具不支持自动验证', lastLines: [] }),
+      pending[2]!.answer({ ok: false, seconds: 0, reply: [], reason: '该工具不支持自动验证', serverMessage: null, lastLines: [] }),
     );
 
     expect(row('codex')).toHaveTextContent('验证未通过：模型不存在（4.5 秒）');

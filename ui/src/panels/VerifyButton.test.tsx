@@ -60,17 +60,24 @@ describe('"验证" in the tool panel', () => {
     expect(panel()).toHaveTextContent('验证中… 3 秒');
     expect(screen.getByTitle('按写好的配置真实运行一次工具，确认它能通过中转回答')).toBeDisabled();
 
-    await act(async () => answer({ ok: true, seconds: 3.24, reply: ['PONG'], reason: null, lastLines: [] }));
+    await act(async () => answer({ ok: true, seconds: 3.24, reply: ['799'], reason: null, serverMessage: null, lastLines: [] }));
     expect(panel()).toHaveTextContent('验证通过（3.2 秒）');
-    expect(panel()).toHaveTextContent('工具的回复：PONG');
+    expect(panel()).toHaveTextContent('工具的回复：799');
     expect(screen.getByRole('button', { name: '验证' })).toBeEnabled();
   });
 
   it.each([
     [
-      'a failed run: its reason and the tool\'s last lines',
-      async () => ({ ok: false, seconds: 1, reply: [], reason: '密钥无效', lastLines: ['API Error: 401'] }),
-      ['验证未通过：密钥无效（1.0 秒）', '工具最后的输出：API Error: 401'],
+      'a failed run: its reason, the relay\'s own words and the tool\'s last lines',
+      async () => ({
+        ok: false,
+        seconds: 1,
+        reply: [],
+        reason: '密钥无效',
+        serverMessage: '无效的令牌',
+        lastLines: ['Failed to authenticate. API Error: 401 无效的令牌'],
+      }),
+      ['验证未通过：密钥无效（1.0 秒）', '接口返回：无效的令牌', '工具最后的输出：Failed to authenticate. API Error: 401 无效的令牌'],
     ],
     ['a command that fails', async () => Promise.reject('验证失败: 任务被取消'), ['验证失败：验证失败: 任务被取消']],
   ])('shows %s', async (_name, run, texts) => {
