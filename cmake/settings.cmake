@@ -7,6 +7,7 @@ set(ORVANE_ANTHROPIC_BASE_URL "https://api.anthropic.com" CACHE STRING "Official
 set(ORVANE_OPENAI_BASE_URL "https://api.openai.com/v1" CACHE STRING "Official OpenAI API base")
 set(ORVANE_GEMINI_BASE_URL "https://generativelanguage.googleapis.com" CACHE STRING "Official Google Generative Language API base")
 set(ORVANE_DASHSCOPE_BASE_URL "https://dashscope.aliyuncs.com/compatible-mode/v1" CACHE STRING "Official Alibaba DashScope base")
+set(ORVANE_MOONSHOT_BASE_URL "https://api.moonshot.cn/v1" CACHE STRING "Official Moonshot (Kimi) open platform API base")
 
 # Install actions: package mirrors (each tool's package or download page is in its record).
 set(ORVANE_NPM_REGISTRY_MIRROR "https://registry.npmmirror.com" CACHE STRING "npm registry mirror (--registry)")

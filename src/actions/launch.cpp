@@ -6,6 +6,7 @@
 #include "catalogue/detect.h"
 #include "catalogue/probe.h"
 #include "catalogue/tool_config.h"
+#include "catalogue/tool_records.h"
 #include "platform/opener.h"
 #include "profiles/env_values.h"
 
@@ -43,7 +44,7 @@ std::vector<EnvExport> exports_for(const ToolDescriptor& tool, const std::option
   if (!home) return {};
   const LaunchExports& exports = tool.launch.exports;
   if (exports.kind == LaunchExports::Kind::none) return {};
-  const fs::path file = *home / exports.file.path;
+  const fs::path file = file_under(*home, exports.file);
   if (exports.kind == LaunchExports::Kind::claude_settings) return claude_exports(file);
   return env_file_exports(file, exports.names);
 }
@@ -99,7 +100,7 @@ std::optional<std::string> configured_model(const ToolDescriptor& tool, const fs
 
 std::optional<std::string> model_in_home(const ToolDescriptor& tool, const fs::path& home) {
   if (!tool.config || tool.config->base != FileAt::Base::home) return std::nullopt;
-  return configured_model(tool, home / tool.config->path);
+  return configured_model(tool, file_under(home, *tool.config));
 }
 
 LaunchScript launch_script_for(const ToolDescriptor& tool, const std::optional<fs::path>& home) {
@@ -128,7 +129,10 @@ std::expected<void, std::string> launch_tool(std::string_view tool_id) {
   auto home = home_dir();
   LaunchScript script = launch_script_for(*tool, home ? std::optional<fs::path>(*home) : std::nullopt);
   Detection found = detect_installed(*tool);
+  if (found.chosen_missing) return std::unexpected("指定的路径已不存在：" + *found.chosen_missing);
   if (found.location && !found.on_search_path) script.tool_dir = fs::path(*found.location).parent_path().string();
+  // A chosen executable may have any name: it is run by its path.
+  if (found.chosen) script.command_line.replace(0, tool->command.size(), shell_single_quote(*found.location));
   return write_and_open_script(ScriptKind::launch, tool->id, launch_script_text(script));
 }
 

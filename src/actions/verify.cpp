@@ -165,8 +165,10 @@ std::expected<VerifyResult, std::string> verify_tool(std::string_view tool_id, i
   if (!home) return failed(home.error());
   std::optional<VerifyForm> form =
       tool->category == "Desktop" || tool->category == "IDE" ? std::nullopt : verify_form(tool->id, *home);
-  if (!form) return failed("该工具不支持自动验证");
+  if (!form)
+    return failed(tool->shelf.notice.empty() ? "该工具不支持自动验证" : std::string(tool->shelf.notice));
   Detection found = detect_installed(*tool);
+  if (found.chosen_missing) return failed("指定的路径已不存在：" + *found.chosen_missing);
   if (!found.location) return failed("未安装");
 
   const CountedVerification counted;
@@ -187,6 +189,12 @@ std::expected<VerifyResult, std::string> verify_tool(std::string_view tool_id, i
     if (auto written = write_text_file(settings, form->settings_json); !written)
       return std::unexpected(written.error());
     options.set_vars.emplace_back(form->settings_var, settings.string());
+  }
+  if (!form->run_file_name.empty()) {
+    const fs::path run_file = scratch.path / form->run_file_name;
+    if (auto written = write_text_file(run_file, form->run_file_text); !written)
+      return std::unexpected(written.error());
+    std::replace(form->args.begin(), form->args.end(), std::string("{run_file}"), run_file.string());
   }
   if (!found.on_search_path) options.path_prefix = {fs::path(*found.location).parent_path().string()};
   options.working_dir = scratch.work().string();
@@ -217,8 +225,11 @@ std::expected<VerifyResult, std::string> verify_tool(std::string_view tool_id, i
   result.ok = !run->timed_out && !run->stopped && run->result.exit_status == 0 &&
               gives_answer(out, question.answer);
   if (!result.ok) {
-    Failure failure =
-        explain_failure(out + "\n" + err, run->result.exit_status, run->timed_out, configured_route(tool->id));
+    const std::string said = out + "\n" + err;
+    const std::string_view login_reason = tool->verify->login_reason;
+    Failure failure = !login_reason.empty() && asks_for_sign_in(said)
+                          ? Failure{std::string(login_reason)}
+                          : explain_failure(said, run->result.exit_status, run->timed_out, configured_route(tool->id));
     result.reason = std::move(failure.reason);
     result.server_message = std::move(failure.server_message);
     result.last_lines = last_lines(out, err, kLastLines);

@@ -52,6 +52,8 @@ std::optional<VerifyForm> verify_form(std::string_view id, const std::filesystem
   form.settings_var = run.settings_var;
   form.settings_json = run.settings_json;
   for (const auto& [path, text] : run.work_files) form.work_files.emplace_back(path, text);
+  form.run_file_name = run.run_file_name;
+  form.run_file_text = run.run_file_text;
   if (!run.model_flag.empty())
     if (auto model = model_in_home(*record, home)) {
       form.args.emplace_back(run.model_flag);

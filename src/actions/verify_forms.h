@@ -23,6 +23,9 @@ struct VerifyForm {
   std::string settings_var = {};
   std::string settings_json = {};
   EnvPairs work_files = {};  // path under the run's working folder, and text
+  // A file for this run only, in the scratch folder: its name and text; "{run_file}" in `args` is its path.
+  std::string run_file_name = {};
+  std::string run_file_text = {};
 };
 
 // From the tool's record; none for tools without a non-interactive form (desktop apps, editors, unknown

@@ -4,9 +4,11 @@
 #include <array>
 #include <regex>
 
+#include <toml++/toml.h>
 #include <nlohmann/json.hpp>
 
 #include "app/settings.h"
+#include "catalogue/catalogue.h"
 #include "catalogue/tool_config.h"
 #include "profiles/text_checks.h"
 
@@ -37,6 +39,15 @@ void collect_json_secrets(const nlohmann::json& node, bool named_secret, std::ve
     for (const auto& item : node) collect_json_secrets(item, named_secret, out);
   if (node.is_object())
     for (const auto& [name, value] : node.items()) collect_json_secrets(value, secret_name(name), out);
+}
+
+// TOML: inline tables too ("providers.ov = { api_key = … }"), which no line pattern sees.
+void collect_toml_secrets(const toml::node& node, bool named_secret, std::vector<std::string>& out) {
+  if (const auto* text = node.as_string(); text && named_secret) add_secret(out, text->get());
+  if (const auto* array = node.as_array())
+    for (const toml::node& item : *array) collect_toml_secrets(item, named_secret, out);
+  if (const auto* table = node.as_table())
+    for (const auto& [name, value] : *table) collect_toml_secrets(value, secret_name(name.str()), out);
 }
 
 std::string_view unquoted(std::string_view value) {
@@ -96,9 +107,8 @@ bool contains_any(std::string_view haystack, std::initializer_list<std::string_v
 
 // Hosts a tool calls when it ignores the configured base URL or wants its vendor's sign-in.
 bool names_vendor_host(std::string_view lower) {
-  for (std::string_view official : {settings::anthropic_base_url, settings::openai_base_url,
-                                    settings::gemini_base_url, settings::dashscope_base_url})
-    if (lower.find(ascii_lower(url_host(official))) != std::string_view::npos) return true;
+  for (const OfficialApi& official : official_apis())
+    if (lower.find(ascii_lower(url_host(official.base_url))) != std::string_view::npos) return true;
   return contains_any(lower, {"api.anthropic.com", "api.openai.com", "chatgpt.com", "auth.openai.com",
                               "generativelanguage.googleapis.com", "cloudcode-pa.googleapis.com",
                               "accounts.google.com", "chat.qwen.ai", "portal.qwen.ai", "openrouter.ai"});
@@ -284,6 +294,13 @@ std::vector<std::string> secrets_in(std::string_view file_text) {
     collect_json_secrets(json, false, out);
     return out;
   }
+  try {
+    const toml::table table = toml::parse(file_text);
+    collect_toml_secrets(table, false, out);
+    if (!out.empty()) return out;
+  } catch (const toml::parse_error&) {
+    // Not TOML: the lines below.
+  }
   static const std::regex setting(R"(^\s*(?:export\s+)?["']?([A-Za-z0-9_.\-]+)["']?\s*[=:]\s*(.*)$)");
   for (const std::string& line : plain_lines(file_text)) {
     std::smatch match;
@@ -310,6 +327,14 @@ bool names_failure(std::string_view output) {
   return !failure_lines(output).empty();
 }
 
+bool asks_for_sign_in(std::string_view output) {
+  const std::string lower = ascii_lower(output);
+  return contains_any(lower, {"/login", "log in", "login", "sign in", "signin", "oauth", "auth method",
+                              "authentication method", "not authenticated", "no api key", "api key not found",
+                              "missing api key", "api key is required", "api_key is required",
+                              "set an api key", "apikey is required"});
+}
+
 Failure explain_failure(std::string_view output, int exit_status, bool timed_out, std::optional<Route> route) {
   const std::string lower = ascii_lower(output);
   if (route == Route::relay && names_vendor_host(lower)) return {"工具没有读取 Orvane 写的配置"};
@@ -328,11 +353,7 @@ Failure explain_failure(std::string_view output, int exit_status, bool timed_out
                            "timeout", "connection error", "error connecting", "failed to connect",
                            "unable to connect", "error sending request", "fetch failed", "network error"}))
     return {reason_for(FailureKind::unreachable, route.value_or(Route::relay))};
-  if (contains_any(lower, {"/login", "log in", "login", "sign in", "signin", "oauth", "auth method",
-                           "authentication method", "not authenticated", "no api key", "api key not found",
-                           "missing api key", "api key is required", "api_key is required", "set an api key",
-                           "apikey is required"}))
-    return {"工具没有读取 Orvane 写的配置"};
+  if (asks_for_sign_in(lower)) return {"工具没有读取 Orvane 写的配置"};
   if (timed_out) return {"超时"};
   return {exit_status == 0 ? "没有收到预期的回答" : "工具运行出错"};
 }

@@ -18,8 +18,8 @@ std::string without_terminal_codes(std::string_view text);
 std::vector<std::string> plain_lines(std::string_view text);
 
 // The values that a configuration file's text gives to settings named like a key, token, secret or
-// password: JSON members at any depth (strings, and strings inside arrays), else NAME=VALUE and
-// "name: value" lines. Values shorter than 6 bytes are left out.
+// password: JSON members or TOML keys at any depth (strings, and strings inside arrays), else NAME=VALUE
+// and "name: value" lines. Values shorter than 6 bytes are left out.
 std::vector<std::string> secrets_in(std::string_view file_text);
 
 // `text` with every given secret, and anything shaped like an API key or a bearer token, masked.
@@ -30,6 +30,9 @@ std::string mask_secrets(std::string text, const std::vector<std::string>& secre
 // the model (404 and model-not-found messages), or it refused or dropped the connection. The run ends
 // there.
 bool names_failure(std::string_view output);
+
+// Whether the tool asks for a sign-in or a key of its own (its vendor's login, an API key it did not find).
+bool asks_for_sign_in(std::string_view output);
 
 struct Failure {
   std::string reason;                         // in Chinese

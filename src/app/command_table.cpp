@@ -21,8 +21,18 @@ const std::vector<Command>& command_table() {
       {"get_tool_catalogue", {}, Runs::now, get_tool_catalogue},
       {"get_tool_runtime_state", {}, Runs::pool, get_tool_runtime_state, "扫描失败: "},
       {"is_tool_installed", {{"toolId", ArgType::text}}, Runs::pool, is_tool_installed, "检测失败: "},
+      // Runs the chosen executable's version probe, 4 seconds at most.
+      {"set_tool_path",
+       {{"toolId", ArgType::text}, {"path", ArgType::text}},
+       Runs::pool,
+       set_tool_path,
+       "指定路径失败: "},
+      {"forget_tool_path", {{"toolId", ArgType::text}}, Runs::now, forget_tool_path_command},
       {"apply_tool_profile",
-       {{"toolId", ArgType::text}, {"key", ArgType::text}, {"model", ArgType::text}, {"route", ArgType::optional_text}},
+       {{"toolId", ArgType::text},
+        {"key", ArgType::text},
+        {"model", ArgType::text},
+        {"route", ArgType::optional_text}},
        Runs::now,
        apply_tool_profile_command},
       {"run_tool_install_action", {{"toolId", ArgType::text}}, Runs::now, run_tool_install_action_command},
@@ -50,7 +60,10 @@ const std::vector<Command>& command_table() {
       {"verify_tool", {{"toolId", ArgType::text}}, Runs::pool, verify_tool_command, "验证失败: "},
       // The key store may wait on an unlock prompt, so it never runs on the main thread.
       {"load_saved_keys", {{"name", ArgType::text}}, Runs::pool, load_saved_keys_command, "读取密钥失败: "},
-      {"save_saved_keys", {{"name", ArgType::text}, {"value", ArgType::text}}, Runs::pool, save_saved_keys_command,
+      {"save_saved_keys",
+       {{"name", ArgType::text}, {"value", ArgType::text}},
+       Runs::pool,
+       save_saved_keys_command,
        "保存密钥失败: "},
   };
   return table;

@@ -22,11 +22,18 @@ std::string tool_display_name(std::string_view id) {
   return std::string(tool ? tool->name : id);
 }
 
+std::span<const OfficialApi> official_apis() {
+  static constexpr OfficialApi apis[] = {{"anthropic", settings::anthropic_base_url},
+                                         {"openai", settings::openai_base_url},
+                                         {"gemini", settings::gemini_base_url},
+                                         {"dashscope", settings::dashscope_base_url},
+                                         {"moonshot", settings::moonshot_base_url}};
+  return apis;
+}
+
 std::optional<std::string> official_api_base_url(std::string_view api) {
-  if (api == "anthropic") return settings::anthropic_base_url;
-  if (api == "openai") return settings::openai_base_url;
-  if (api == "gemini") return settings::gemini_base_url;
-  if (api == "dashscope") return settings::dashscope_base_url;
+  for (const OfficialApi& official : official_apis())
+    if (!api.empty() && official.id == api) return std::string(official.base_url);
   return std::nullopt;
 }
 

@@ -38,7 +38,7 @@ std::expected<std::filesystem::path, std::string> config_path(std::string_view i
   auto home = home_dir();
   if (!home) return std::unexpected(home.error());
   if (!record || !record->config) return std::unexpected("不支持的工具");
-  return *home / std::filesystem::path(record->config->path);
+  return file_under(*home, *record->config);
 }
 
 }  // namespace orvane

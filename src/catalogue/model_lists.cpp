@@ -35,6 +35,7 @@ const std::vector<std::string_view>& official_models(std::string_view api) {
       {"openai", {"gpt-5.5", "gpt-5.4", "gpt-5.4-mini", "gpt-5.3-codex"}},
       {"gemini", {"gemini-3.5-flash", "gemini-3.1-pro-preview", "gemini-2.5-pro"}},
       {"dashscope", {"qwen3-coder-next", "qwen3-coder-plus", "qwen3-coder-flash", "qwen3.7-max"}},
+      {"moonshot", {"kimi-k3", "kimi-k2.7-code", "kimi-k2.6"}},
   };
   return in(apis, api);
 }

@@ -9,7 +9,7 @@ namespace orvane {
 
 // "claude", "gpt", "gemini", "qwen" or "mix"; an unknown group offers nothing.
 const std::vector<std::string_view>& group_models(std::string_view group);
-// "anthropic", "openai", "gemini" or "dashscope"; an unknown API offers nothing.
+// "anthropic", "openai", "gemini", "dashscope" or "moonshot"; an unknown API offers nothing.
 const std::vector<std::string_view>& official_models(std::string_view api);
 
 }  // namespace orvane

@@ -13,6 +13,7 @@ namespace orvane {
 namespace {
 
 std::string status_text(const ToolStatus& status, std::optional<Route> route) {
+  if (status.chosen_path_missing) return "指定的路径已不存在";
   if (!status.installed) return "未安装";
   if (status.no_model_config) return "已安装";
   if (route == Route::relay) return "已接入澄岚中转";
@@ -32,6 +33,8 @@ ToolStatus scan_without_version(const ToolDescriptor& tool) {
   Detection detection = detect_installed(tool);
   status.installed = detection.installed;
   status.installed_path = detection.location;
+  status.chosen_path = detection.chosen ? detection.location : detection.chosen_missing;
+  status.chosen_path_missing = detection.chosen_missing.has_value();
 
   std::optional<Route> route;
   if (config)
@@ -89,6 +92,8 @@ Value to_json(const ToolStatus& s) {
   v["noModelConfig"] = s.no_model_config;
   v["hasOfficial"] = s.has_official;
   v["statusText"] = s.status_text;
+  v["chosenPath"] = s.chosen_path ? Value(*s.chosen_path) : Value(nullptr);
+  v["chosenPathMissing"] = s.chosen_path_missing;
   return v;
 }
 

@@ -23,6 +23,8 @@ struct ToolStatus {
   bool no_model_config = false;
   bool has_official = false;
   std::string status_text;
+  std::optional<std::string> chosen_path;  // the executable the user chose, if any
+  bool chosen_path_missing = false;        // that executable is no longer there
 };
 
 struct RuntimeState {

@@ -56,6 +56,7 @@ Value catalogue_entry(const ToolRecord& record) {
   if (shelf.advanced) v["advanced"] = true;
   if (!configurable) v["noModelConfig"] = true;
   if (!shelf.website.empty()) v["website"] = shelf.website;
+  if (!shelf.notice.empty()) v["notice"] = shelf.notice;
   if (!shelf.tutorial.empty()) {
     Value steps = Value::array();
     for (std::string_view step : shelf.tutorial) steps.push_back(with_continue_config(step));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "catalogue/catalogue.h"
 #include "catalogue/tool_records.h"
 
 namespace orvane {
@@ -85,6 +86,8 @@ std::optional<std::string> text_at_paths(const ModelKey& key, ConfigFormat forma
         return first_string(toml::parse(text), key, toml_string_at);
       case ConfigFormat::yaml:
         return first_string(YAML::Load(text), key, yaml_string_at);
+      case ConfigFormat::shell:
+        return std::nullopt;
     }
   } catch (const std::exception&) {
     // A file that does not parse names no model.
@@ -106,9 +109,8 @@ std::optional<Route> recognise_route(std::string_view text) {
   std::string_view relay = settings::relay_base_url;
   if (text.find(relay) != std::string_view::npos || text.find(url_host(relay)) != std::string_view::npos)
     return Route::relay;
-  for (std::string_view official : {settings::anthropic_base_url, settings::openai_base_url,
-                                    settings::gemini_base_url, settings::dashscope_base_url})
-    if (text.find(url_host(official)) != std::string_view::npos) return Route::official;
+  for (const OfficialApi& official : official_apis())
+    if (text.find(url_host(official.base_url)) != std::string_view::npos) return Route::official;
   return std::nullopt;
 }
 

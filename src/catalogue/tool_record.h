@@ -4,6 +4,7 @@
 // Texts in braces inside values are filled in when used: see "Adding a tool" in README.md.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -11,13 +12,17 @@
 namespace orvane {
 
 // A file of the tool's: under the home folder, or in the Claude desktop app's configuration library.
+// A tool that reads the same settings from one of several names has the others in `or_present`: the
+// first of `path` and those that exists is the file, else `path`.
 struct FileAt {
   enum class Base { home, claude_library };
   Base base = Base::home;
   std::string_view path;  // relative to the base
+  std::array<std::string_view, 2> or_present = {};
 };
 
-enum class ConfigFormat { json, toml, yaml };
+// `shell`: a script the tool runs with its own shell interpreter; Orvane reads nothing out of it.
+enum class ConfigFormat { json, toml, yaml, shell };
 
 // Where the status scan reads the model: key paths tried in order ("[0]" is an array's first element),
 // the first that ends at a string wins.
@@ -43,11 +48,21 @@ struct RuntimeNeed {
 
 // One value a writer sets: a key path (dotted for the tool's own command line) and a text in which
 // {key}, {model}, {short_model} (after the last "/"), {base} (the base URL), {base_root} (without a final
-// "/v1") and {base_no_slash} are filled in. TOML settings may also be booleans.
+// "/v1"), {base_no_slash}, {now} (the time of writing, ISO 8601 in UTC) and {key_literal} (the key
+// escaped for tools that expand "$NAME" and "!command" in it) are filled in. TOML settings may also be
+// booleans and integers.
 struct Setting {
   std::vector<std::string_view> path;
   std::string_view text = {};
-  std::optional<bool> flag = {};  // a boolean instead of the text
+  std::optional<bool> flag = {};         // a boolean instead of the text
+  std::optional<long long> number = {};  // an integer instead of the text
+};
+
+// A list inside a configuration file that holds the user's entries beside ours: at `path`, the entries
+// whose member `match` equals that of one of ours are replaced, ours go first, the others stay.
+struct SharedList {
+  std::vector<std::string_view> path;
+  std::string_view match;
 };
 
 // One step of writing a tool's configuration. The kinds:
@@ -61,9 +76,24 @@ struct Setting {
 // - gateway_library: `json` is a provider profile written whole to `file`, entered and chosen in the
 //   library's index `index`;
 // - cli_config_set: the tool's own executable run with "config", "set", "--", name and value for each of
-//   `values`, 30 seconds at most each.
+//   `values`, 30 seconds at most each;
+// - json_entries, yaml_entries: `json` (a template) merged into a JSON or YAML file, except that each of
+//   `lists` is shared with the user's own entries (see SharedList);
+// - rc_block: `json` is a list of command lines for a shell-like configuration file, kept between two
+//   marker comments; each filled-in value is quoted for the shell.
 struct FileEdit {
-  enum class Kind { json_merge, toml_set, yaml_set, env_set, model_entry, gateway_library, cli_config_set };
+  enum class Kind {
+    json_merge,
+    toml_set,
+    yaml_set,
+    env_set,
+    model_entry,
+    gateway_library,
+    cli_config_set,
+    json_entries,
+    yaml_entries,
+    rc_block
+  };
   Kind kind;
   FileAt file = {};
   std::string_view json = {};
@@ -73,6 +103,8 @@ struct FileEdit {
   bool best_effort = false;  // a failure is not reported: the profile works without this step
   FileAt index = {};         // gateway_library only
   std::string_view entry_name = {};  // gateway_library: the profile's name in the index
+  std::vector<SharedList> lists = {};  // json_entries, yaml_entries
+  std::string_view defaults = {};  // json_entries, yaml_entries: a template of members set only where missing
 };
 
 // The variables the launch script exports from the tool's own files, so that a terminal's leftovers
@@ -103,6 +135,10 @@ struct VerifyRun {
   // Files the tool reads from its working folder (project settings), written there for this run only:
   // the path under the working folder and the text.
   std::vector<std::pair<std::string_view, std::string_view>> work_files = {};
+  // A file written into the run's scratch folder under this name and text; "{run_file}" in `args` is its
+  // path.
+  std::string_view run_file_name = {};
+  std::string_view run_file_text = {};
   std::string_view model_flag = {};  // followed by the configured model, when the configuration names one
   // What turns the tool's own retries off for this run, so that one failure costs one request: variables,
   // and arguments in which "{provider}" is the provider the configuration names at `provider_key` (all of
@@ -110,6 +146,9 @@ struct VerifyRun {
   std::vector<std::pair<std::string_view, std::string_view>> retry_env = {};
   std::vector<std::string_view> retry_args = {};
   std::vector<std::string_view> provider_key = {};
+  // The reason given when the tool asks for its vendor's sign-in: for a tool that needs one whatever
+  // model it is given.
+  std::string_view login_reason = {};
 };
 
 // A known bad setting the diagnosis reports ("配置" issues), with a reset as its repair.
@@ -132,6 +171,9 @@ struct Shelf {
   std::string_view website = {};
   std::vector<std::string_view> tutorial = {};  // steps; "{relayBaseUrl}" and "{continueConfig}" filled in
   std::string_view tutorial_note = {};
+  // What keeps the tool from the relay, or what it needs besides (a vendor sign-in), shown in its panel;
+  // for a tool without a verification run it is also verify's reason.
+  std::string_view notice = {};
 };
 
 struct ToolRecord {
@@ -151,7 +193,7 @@ struct ToolRecord {
   ConfigFormat config_format = ConfigFormat::json;
   std::vector<SettingCheck> checks = {};
   ModelKey model = {};
-  std::string_view official_api = {};  // "anthropic", "openai", "gemini", "dashscope"; empty: relay only
+  std::string_view official_api = {};  // an id of official_apis() (catalogue.h); empty: relay only
   std::vector<std::string_view> official_models = {};
   // The environment variables that override what Orvane writes: unset at launch, reported by the doctor.
   std::vector<std::string_view> overrides = {};

@@ -22,5 +22,7 @@ std::vector<const ToolRecord*> records_diagnosed();
 
 // The path of a tool's file: "无法读取当前用户目录" or "找不到 APPDATA 目录" when its base is unknown.
 std::expected<std::filesystem::path, std::string> file_path(const FileAt& file);
+// The file under the folder `base`: its path, or the first of its other names that exists (FileAt).
+std::filesystem::path file_under(const std::filesystem::path& base, const FileAt& file);
 
 }  // namespace orvane

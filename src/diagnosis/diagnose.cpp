@@ -225,6 +225,9 @@ std::optional<DiagnoseIssue> check_config(const ToolRecord& tool) {
       root = json::parse(*text, nullptr, false);
       parsed = !root->is_discarded();
       break;
+    case ConfigFormat::shell:
+      // Only the tool's own interpreter can tell.
+      return std::nullopt;
   }
   if (!parsed)
     return config_issue(tool.id, "medium", tool_display_name(tool.id) + " 的配置文件可能损坏",

@@ -40,6 +40,8 @@ bool apply(toml::table& root, const Change& change) {
   const std::string& leaf = change.path.back();
   if (const auto* text = std::get_if<std::string>(&change.value)) {
     table->insert_or_assign(leaf, *text);
+  } else if (const auto* number = std::get_if<long long>(&change.value)) {
+    table->insert_or_assign(leaf, static_cast<int64_t>(*number));
   } else {
     table->insert_or_assign(leaf, std::get<bool>(change.value));
   }

@@ -12,11 +12,11 @@ namespace orvane::toml_edit {
 // Parses `text` with the full TOML parser; the error is a short Chinese description with the line number.
 std::expected<void, std::string> check_syntax(std::string_view text);
 
-// What one edit is meant to do: set a string or boolean at `path`, or (monostate) remove the
+// What one edit is meant to do: set a string, boolean or integer at `path`, or (monostate) remove the
 // top-level key path[0].
 struct Change {
   std::vector<std::string> path;
-  std::variant<std::monostate, std::string, bool> value;
+  std::variant<std::monostate, std::string, bool, long long> value;
 };
 
 // True when `after` parses and holds exactly the values of `before` with `change` applied.

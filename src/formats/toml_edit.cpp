@@ -396,6 +396,11 @@ std::expected<void, std::string> set_bool(Document& doc, const std::vector<std::
   return set_value(doc, path, value ? "true" : "false", Change{path, value});
 }
 
+std::expected<void, std::string> set_integer(Document& doc, const std::vector<std::string>& path,
+                                             long long value) {
+  return set_value(doc, path, std::to_string(value), Change{path, value});
+}
+
 bool remove_top_level_key(Document& doc, std::string_view key) {
   const auto scanned = scan(doc.text);
   if (!scanned) return false;

@@ -1,4 +1,4 @@
-// Format-preserving TOML editor: sets strings and booleans at key paths and removes top-level keys
+// Format-preserving TOML editor: sets strings, booleans and integers at key paths and removes top-level keys
 // while every byte it does not have to change stays as it was (comments, blank lines, order, line
 // ends). Every edit is checked with the full TOML parser before it is kept, so a rendered document
 // always parses and holds exactly the earlier values plus the change.
@@ -31,6 +31,8 @@ Document empty_document();
 std::expected<void, std::string> set_string(Document& doc, const std::vector<std::string>& path,
                                             std::string_view value);
 std::expected<void, std::string> set_bool(Document& doc, const std::vector<std::string>& path, bool value);
+std::expected<void, std::string> set_integer(Document& doc, const std::vector<std::string>& path,
+                                             long long value);
 
 // Removes the top-level key `key` with its value (a table of that name with all its sections).
 // True when something was removed; keys of the same name inside other tables stay.

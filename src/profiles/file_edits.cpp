@@ -45,6 +45,8 @@ WriteResult edit_toml(const FileEdit& edit, const ProfileValues& values) {
     TomlSetting toml{{setting.path.begin(), setting.path.end()}, std::string()};
     if (setting.flag)
       toml.value = *setting.flag;
+    else if (setting.number)
+      toml.value = *setting.number;
     else
       toml.value = fill_in(setting.text, values);
     settings.push_back(std::move(toml));

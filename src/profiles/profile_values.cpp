@@ -1,4 +1,9 @@
 // Filling a record's templates with the values of one profile, and running its writer steps.
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+
 #include "catalogue/tool_records.h"
 #include "profiles/writers.h"
 
@@ -15,7 +20,35 @@ std::string short_model_name(std::string_view model) {
   return std::string(slash == std::string_view::npos ? model : model.substr(slash + 1));
 }
 
-std::string fill_in(std::string_view text, const ProfileValues& values) {
+namespace {
+
+// The key as a literal for a tool that expands "$NAME" and a leading "!command" in it: "$" doubled, a
+// leading "!" written "$!".
+std::string key_literal(std::string_view key) {
+  std::string out;
+  for (char c : key) out += c == '$' ? std::string("$$") : std::string(1, c);
+  if (out.starts_with('!')) out.insert(0, "$");
+  return out;
+}
+
+}  // namespace
+
+std::string iso_time_now() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const long millis = static_cast<long>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+  char out[40];
+  std::snprintf(out, sizeof out, "%s.%03ldZ", text, millis);
+  return out;
+}
+
+std::string fill_in(std::string_view text, const ProfileValues& values,
+                    std::string (*quote)(std::string_view)) {
   std::string no_slash = values.base_url;
   while (no_slash.ends_with('/')) no_slash.pop_back();
   const std::pair<std::string_view, std::string> fields[] = {
@@ -25,6 +58,8 @@ std::string fill_in(std::string_view text, const ProfileValues& values) {
       {"{base}", values.base_url},
       {"{base_root}", without_v1_suffix(values.base_url)},
       {"{base_no_slash}", no_slash},
+      {"{now}", values.now},
+      {"{key_literal}", key_literal(values.key)},
   };
   std::string out;
   size_t at = 0;
@@ -33,7 +68,7 @@ std::string fill_in(std::string_view text, const ProfileValues& values) {
     if (text[at] == '{')
       for (const auto& [name, value] : fields)
         if (text.substr(at).starts_with(name)) {
-          out += value;
+          out += quote ? quote(value) : value;
           at += name.size();
           filled = true;
           break;
@@ -76,6 +111,12 @@ WriteResult run_edit(const ToolRecord& record, const FileEdit& edit, const Profi
       return edit_gateway_library(edit, values);
     case FileEdit::Kind::cli_config_set:
       return run_config_set(record, edit, values);
+    case FileEdit::Kind::json_entries:
+      return edit_json_entries(edit, values);
+    case FileEdit::Kind::yaml_entries:
+      return edit_yaml_entries(edit, values);
+    case FileEdit::Kind::rc_block:
+      return edit_rc_block(edit, values);
   }
   return std::unexpected(std::string("不支持的工具"));
 }

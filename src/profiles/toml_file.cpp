@@ -16,9 +16,13 @@ std::expected<toml_edit::Document, std::string> read_toml_for_edit(const std::fi
 std::expected<void, std::string> set_toml_values(toml_edit::Document& document,
                                                  const std::vector<TomlSetting>& settings) {
   for (const TomlSetting& setting : settings) {
-    auto set = std::holds_alternative<bool>(setting.value)
-                   ? toml_edit::set_bool(document, setting.path, std::get<bool>(setting.value))
-                   : toml_edit::set_string(document, setting.path, std::get<std::string>(setting.value));
+    std::expected<void, std::string> set;
+    if (const auto* flag = std::get_if<bool>(&setting.value))
+      set = toml_edit::set_bool(document, setting.path, *flag);
+    else if (const auto* number = std::get_if<long long>(&setting.value))
+      set = toml_edit::set_integer(document, setting.path, *number);
+    else
+      set = toml_edit::set_string(document, setting.path, std::get<std::string>(setting.value));
     if (!set) return set;
   }
   return {};

@@ -17,7 +17,7 @@ std::expected<toml_edit::Document, std::string> read_toml_for_edit(const std::fi
 
 struct TomlSetting {
   std::vector<std::string> path;
-  std::variant<std::string, bool> value;
+  std::variant<std::string, bool, long long> value;
 };
 
 // Sets each value in order (an existing key keeps its place; missing tables become inline tables); the

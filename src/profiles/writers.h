@@ -10,11 +10,16 @@
 
 namespace orvane {
 
-// What a writer fills into its record's templates: the base URL, the trimmed key and the trimmed model.
+// The time now in UTC, ISO 8601 to the millisecond: "2026-05-01T08:30:00.000Z".
+std::string iso_time_now();
+
+// What a writer fills into its record's templates: the base URL, the trimmed key and the trimmed model,
+// and the time of writing.
 struct ProfileValues {
   std::string base_url;
   std::string key;
   std::string model;
+  std::string now = iso_time_now();
 };
 
 // `base_url` without trailing "/" and then without one final "/v1": the root that Anthropic-style and
@@ -23,9 +28,11 @@ std::string without_v1_suffix(std::string_view base_url);
 // The text after the last "/" of `model`, or all of it when it has no "/".
 std::string short_model_name(std::string_view model);
 
-// `text` with {key}, {model}, {short_model}, {base}, {base_root} and {base_no_slash} filled in, in one
-// pass: a filled-in value is never read again. Other braces stay as they are.
-std::string fill_in(std::string_view text, const ProfileValues& values);
+// `text` with {key}, {model}, {short_model}, {base}, {base_root}, {base_no_slash} and {now} filled in,
+// in one pass: a filled-in value is never read again. Other braces stay as they are. `quote` is applied
+// to each filled-in value.
+std::string fill_in(std::string_view text, const ProfileValues& values,
+                    std::string (*quote)(std::string_view) = nullptr);
 // A JSON template parsed and filled in, in every string and member name.
 Json fill_in_json(std::string_view json, const ProfileValues& values);
 
@@ -45,5 +52,10 @@ WriteResult edit_model_entry(const FileEdit& edit, const ProfileValues& values);
 WriteResult edit_gateway_library(const FileEdit& edit, const ProfileValues& values);
 // cli_config_set.cpp: the tool's own command line.
 WriteResult run_config_set(const ToolRecord& record, const FileEdit& edit, const ProfileValues& values);
+// shared_lists.cpp: templates merged into JSON and YAML files around the lists the user shares with us.
+WriteResult edit_json_entries(const FileEdit& edit, const ProfileValues& values);
+WriteResult edit_yaml_entries(const FileEdit& edit, const ProfileValues& values);
+// rc_block.cpp: our lines in a shell-like configuration file.
+WriteResult edit_rc_block(const FileEdit& edit, const ProfileValues& values);
 
 }  // namespace orvane

@@ -153,6 +153,28 @@ function hermesConfigSet(name, value) {
     .join('');
   writeFileSync(join(home, '.hermes/config.yaml'), text);
 }
+// The first entry of a top-level YAML list of mappings ("models:" then "  - name: …" lines), as flat text.
+function yamlFirstListEntry(relative, list) {
+  const entry = {};
+  let inList = false;
+  let items = 0;
+  for (const line of (read(relative) ?? '').split('\n')) {
+    if (/^\S/.test(line)) inList = line.startsWith(`${list}:`);
+    if (!inList) continue;
+    const m = /^\s*(-\s+)?([A-Za-z0-9_-]+):\s*(.*)$/.exec(line);
+    if (!m) continue;
+    if (m[1]) items += 1;
+    if (items === 1) entry[m[2]] = m[3].trim().replace(/^["']|["']$/g, '');
+  }
+  return entry;
+}
+// The request of a provider by the protocol it names: Anthropic Messages (base without /v1), OpenAI
+// Responses or Chat Completions.
+function byProtocol(protocol, base, key, model) {
+  if (protocol === 'anthropic') return { url: `${base}/v1/messages`, key, model, style: 'anthropic' };
+  if (protocol === 'responses') return { url: `${base}/responses`, key, model, style: 'responses' };
+  return { url: `${base}/chat/completions`, key, model, style: 'chat' };
+}
 function fail(message) {
   process.stderr.write(message + '\n');
   process.exit(1);
@@ -239,6 +261,70 @@ const readers = {
     const options = yamlValues('.aider.conf.yml');
     const model = String(options.model ?? '').replace(/^openai\//, '');
     return { url: `${options['openai-api-base']}/chat/completions`, key: options['openai-api-key'], model, style: 'chat' };
+  },
+  kimicode() {
+    const config = toml('.kimi-code/config.toml');
+    const alias = config.default_model;
+    const entry = config.models?.[alias] ?? {};
+    if (!(entry.max_context_size > 0)) fail(`Model "${alias}" must define a positive max_context_size in config.toml.`);
+    const provider = config.providers?.[entry.provider] ?? {};
+    const protocol = { anthropic: 'anthropic', openai_responses: 'responses' }[provider.type] ?? 'chat';
+    return byProtocol(protocol, provider.base_url, provider.api_key, entry.model);
+  },
+  copilot() {
+    const { providers = [], models = [] } = json('.copilot/providers.json');
+    const [name, model] = String(json('.copilot/settings.json').model ?? '').split('/');
+    const provider = providers.find((p) => p.name === name);
+    if (!provider || !models.some((m) => m.provider === name && m.id === model)) fail('Error: No authentication information found. Run copilot login.');
+    const protocol = provider.type === 'anthropic' ? 'anthropic' : provider.wireApi === 'responses' ? 'responses' : 'chat';
+    return byProtocol(protocol, provider.baseUrl, provider.apiKey, model);
+  },
+  kilo() {
+    const config = { ...json('.config/kilo/config.json'), ...json('.config/kilo/kilo.json'), ...json('.config/kilo/opencode.json') };
+    const [providerId, model] = String(config.model ?? '').split('/');
+    const options = config.provider?.[providerId]?.options ?? {};
+    return { url: `${options.baseURL ?? DEFAULT_OPENAI}/chat/completions`, key: options.apiKey, model, style: 'chat' };
+  },
+  piagent() {
+    const settings = json('.pi/agent/settings.json');
+    const provider = json('.pi/agent/models.json').providers?.[settings.defaultProvider];
+    if (!provider) fail('No API key found for the selected model. Use /login or set an API key.');
+    const raw = String(provider.apiKey ?? '');
+    if (raw.startsWith('!')) fail('apiKey runs a command');
+    const key = raw.replace(/\$(\$|!)/g, '$1');
+    const protocol = { 'anthropic-messages': 'anthropic', 'openai-responses': 'responses' }[provider.api] ?? 'chat';
+    return byProtocol(protocol, provider.baseUrl, key, settings.defaultModel);
+  },
+  cline() {
+    const config = json('.cline/data/settings/providers.json');
+    const entry = config.providers?.[config.lastUsedProvider];
+    // An entry without updatedAt is dropped without a word: the tool then has no provider.
+    if (!entry?.updatedAt) fail('Not authenticated. Run cline auth to sign in.');
+    const { baseUrl, apiKey, model } = entry.settings ?? {};
+    return { url: `${baseUrl}/chat/completions`, key: apiKey, model, style: 'chat' };
+  },
+  continuecli() {
+    const model = yamlFirstListEntry('.continue/config.yaml', 'models');
+    if (!model.apiBase) fail('Not logged in. Run cn login to use Continue Hub models.');
+    const protocol = /^(gpt-5|o\d)/.test(model.model) ? 'responses' : 'chat';
+    return byProtocol(protocol, model.apiBase, model.apiKey, model.model);
+  },
+  droid() {
+    const settings = json('.factory/settings.json');
+    const wanted = settings.sessionDefaultSettings?.model ?? '';
+    const seen = {};
+    const entry = (settings.customModels ?? []).find((m) => {
+      const name = String(m.displayName ?? '').trim().replace(/\s+/g, '-');
+      const index = (seen[name] = (seen[name] ?? -1) + 1);
+      return wanted === `custom:${name}-${index}`;
+    });
+    if (!entry) fail('Authentication required: please log in to Factory.');
+    const protocol = { anthropic: 'anthropic', openai: 'responses' }[entry.provider] ?? 'chat';
+    return byProtocol(protocol, entry.baseUrl, entry.apiKey, entry.model);
+  },
+  // Custom models or not, nothing is sent until the user has signed in to Qoder.
+  qodercli() {
+    fail('Not logged in · Please run /login');
   },
 };
 

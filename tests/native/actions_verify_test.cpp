@@ -70,6 +70,14 @@ const std::vector<ToolFake> kTools = {
     {"picoclaw", "picoclaw", "gpt-5.5"},
     {"nanobot", "nanobot", "gpt-5.5"},
     {"aider", "aider", "gpt-5.5"},
+    {"kimicode", "kimi", "gpt-5.5"},
+    {"copilot", "copilot", "gpt-5.5"},
+    {"kilo", "kilo", "gpt-5.5"},
+    {"piagent", "pi", "claude-sonnet-4-6"},
+    {"cline", "cline", "gpt-5.5"},
+    {"continuecli", "cn", "gpt-5.5"},
+    {"droid", "droid", "claude-sonnet-4-6"},
+    {"qodercli", "qodercli", "gpt-5.5"},
 };
 
 const ToolFake& fake_of(const std::string& id) {
@@ -119,8 +127,11 @@ class Verify : public ::testing::Test {
 
 TEST_F(Verify, EveryFakeToolAnswersThroughTheFilesOrvaneWrote) {
   StubRelay relay;
+  std::size_t answering = 0;
   for (const ToolFake& tool : kTools) {
     SCOPED_TRACE(tool.id);
+    if (tool.id == "qodercli") continue;  // signs in first: below
+    ++answering;
     install(tool.id);
     configure(tool.id, relay.base_url(), kGoodKey);
     auto result = verify_tool(tool.id);
@@ -138,9 +149,20 @@ TEST_F(Verify, EveryFakeToolAnswersThroughTheFilesOrvaneWrote) {
     EXPECT_EQ(seen.model, tool.model);
     EXPECT_TRUE(seen.path.starts_with(tool.id == "gemini" ? "/v1beta/models/" : "/v1/")) << seen.path;
   }
-  EXPECT_EQ(relay.seen().size(), kTools.size());
+  EXPECT_EQ(relay.seen().size(), answering);
   // Every run's scratch folder is gone.
   EXPECT_TRUE(fs::is_empty(tmp.path()));
+}
+
+TEST_F(Verify, QoderCliSaysItNeedsAQoderSignIn) {
+  StubRelay relay;
+  install("qodercli");
+  configure("qodercli", relay.base_url(), kGoodKey);
+  auto result = verify_tool("qodercli");
+  ASSERT_TRUE(result);
+  EXPECT_FALSE(result->ok);
+  EXPECT_EQ(result->reason, "Qoder CLI 需要先登录 Qoder 账号：在终端运行 qodercli，输入 /login 登录后再验证");
+  EXPECT_TRUE(relay.seen().empty());
 }
 
 struct FailureCase {
@@ -161,6 +183,7 @@ TEST_F(Verify, EachFailureComesOutWithItsReasonAndTheToolsLastLinesWithoutTheKey
        "工具没有读取 Orvane 写的配置"},
       {"a version that reads another key asks for a login", "gemini", "newer", kGoodKey, "", false,
        "工具没有读取 Orvane 写的配置"},
+      {"wrong key over the Anthropic Messages API", "droid", "", kWrongKey, "", false, "密钥无效"},
   };
   const int closed = closed_port();
   for (const FailureCase& c : cases) {
@@ -363,6 +386,11 @@ TEST_F(Verify, ToolsThatCannotBeRunAnswerWithoutStartingAnything) {
       {"picoclaw", "未安装"},  // no fake on PATH
       {"vscode", "该工具不支持自动验证"},
       {"claudedesktop", "该工具不支持自动验证"},
+      // Tools that cannot be pointed at the relay, or cannot answer one prompt, say why.
+      {"cursorcli",
+       "Cursor CLI 只连 Cursor 自己的服务，无法接入澄岚中转，也无法填写自定义接口；请用 Cursor "
+       "账号登录使用。"},
+      {"crush", "接入后启动 Crush，在模型菜单里选「ov」下的模型；Crush 无法自动验证。"},
   };
   for (const auto& [tool, reason] : cases) {
     SCOPED_TRACE(tool);

@@ -12,11 +12,12 @@ namespace {
 using test::ScopedEnv;
 using test::TempDir;
 
-TEST(Catalogue, TwentyOneToolsInOrder) {
-  const char* ids[] = {"claude",   "codex",     "gemini",   "opencode", "qwencode",      "openclaw",
-                       "zeroclaw", "picoclaw",  "nanobot",  "hermes",   "claudedesktop", "codexdesktop",
-                       "cursor",   "vscode",    "windsurf", "trae",     "traecn",        "codebuddy",
-                       "qoder",    "workbuddy", "clawx"};
+TEST(Catalogue, ToolsInOrder) {
+  const char* ids[] = {
+      "claude",  "codex",     "gemini",        "opencode",     "qwencode", "openclaw", "zeroclaw", "picoclaw",
+      "nanobot", "hermes",    "claudedesktop", "codexdesktop", "cursor",   "vscode",   "windsurf", "trae",
+      "traecn",  "codebuddy", "qoder",         "workbuddy",    "clawx",    "kimicode", "copilot",  "kilo",
+      "piagent", "cline",     "continuecli",   "droid",        "qodercli", "crush",    "cursorcli"};
   auto tools = tool_descriptors();
   ASSERT_EQ(tools.size(), std::size(ids));
   for (size_t i = 0; i < tools.size(); ++i) EXPECT_EQ(tools[i].id, ids[i]) << i;
@@ -57,6 +58,7 @@ TEST(Catalogue, OfficialBaseUrls) {
   EXPECT_EQ(official_base_url("gemini"), settings::gemini_base_url);
   EXPECT_EQ(official_base_url("qwencode"), settings::dashscope_base_url);
   EXPECT_EQ(official_base_url("codex"), settings::openai_base_url);
+  EXPECT_EQ(official_base_url("kimicode"), settings::moonshot_base_url);
   EXPECT_EQ(official_base_url("codexdesktop"), official_base_url("codex"));
   EXPECT_FALSE(official_base_url("openclaw"));
   EXPECT_FALSE(official_base_url("Claude"));

@@ -113,12 +113,14 @@ TEST_F(CliTest, RuntimeStateInCatalogueOrderWithEveryMember) {
   EXPECT_EQ(state.begin().key(), "relayBaseUrl");
   EXPECT_EQ(state["relayBaseUrl"], settings::relay_base_url);
   const std::vector<std::string> ids = {
-      "claude",   "codex",   "gemini", "opencode",      "qwencode",     "openclaw",  "zeroclaw",
-      "picoclaw", "nanobot", "hermes", "claudedesktop", "codexdesktop", "cursor",    "vscode",
-      "windsurf", "trae",    "traecn", "codebuddy",     "qoder",        "workbuddy", "clawx"};
+      "claude",  "codex",     "gemini",        "opencode",     "qwencode", "openclaw", "zeroclaw", "picoclaw",
+      "nanobot", "hermes",    "claudedesktop", "codexdesktop", "cursor",   "vscode",   "windsurf", "trae",
+      "traecn",  "codebuddy", "qoder",         "workbuddy",    "clawx",    "kimicode", "copilot",  "kilo",
+      "piagent", "cline",     "continuecli",   "droid",        "qodercli", "crush",    "cursorcli"};
   const std::vector<std::string> members = {
-      "id",      "name",         "category",   "installed",     "installedPath", "configPath",
-      "version", "currentModel", "configured", "noModelConfig", "hasOfficial",   "statusText"};
+      "id",          "name",       "category",     "installed",        "installedPath",
+      "configPath",  "version",    "currentModel", "configured",       "noModelConfig",
+      "hasOfficial", "statusText", "chosenPath",   "chosenPathMissing"};
   ASSERT_EQ(state["tools"].size(), ids.size());
   for (size_t i = 0; i < ids.size(); ++i) {
     const auto& tool = state["tools"][i];

@@ -134,11 +134,11 @@ TEST(GetAppSettings, OfficialBaseUrlsAreTheWritersOnes) {
   ASSERT_TRUE(answer);
   const Value& official = (*answer)["officialBaseUrls"];
   const std::pair<const char*, const char*> cases[] = {
-      {"claude", "anthropic"}, {"codex", "openai"}, {"codexdesktop", "openai"},
-      {"gemini", "gemini"},    {"qwencode", "dashscope"},
+      {"claude", "anthropic"}, {"codex", "openai"},       {"codexdesktop", "openai"},
+      {"gemini", "gemini"},    {"qwencode", "dashscope"}, {"kimicode", "moonshot"},
   };
   for (const auto& [tool, api] : cases) EXPECT_EQ(official[api], official_base_url(tool).value_or("none")) << tool;
-  EXPECT_EQ(official.size(), 4u);
+  EXPECT_EQ(official.size(), 5u);
 }
 
 }  // namespace

@@ -159,12 +159,14 @@ TEST_F(StatusScanTest, JsonMembersInOrder) {
   for (auto& [key, value] : json.items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"relayBaseUrl", "tools"}));
   EXPECT_EQ(json["relayBaseUrl"], settings::relay_base_url);
-  ASSERT_EQ(json["tools"].size(), 21u);
+  ASSERT_EQ(json["tools"].size(), 31u);
   EXPECT_EQ(json["tools"][0]["id"], "claude");
   EXPECT_EQ(json["tools"][20]["id"], "clawx");
+  EXPECT_EQ(json["tools"][30]["id"], "cursorcli");
   const std::vector<std::string> members = {
-      "id",      "name",         "category",   "installed",     "installedPath", "configPath",
-      "version", "currentModel", "configured", "noModelConfig", "hasOfficial",   "statusText"};
+      "id",          "name",       "category",     "installed",        "installedPath",
+      "configPath",  "version",    "currentModel", "configured",       "noModelConfig",
+      "hasOfficial", "statusText", "chosenPath",   "chosenPathMissing"};
   for (const Value& status : json["tools"]) {
     std::vector<std::string> got;
     for (auto& [key, value] : status.items()) got.push_back(key);

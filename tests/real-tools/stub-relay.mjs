@@ -2,7 +2,8 @@
 // It answers every chat request the way a model would (the sum when asked "Add A and B.", else "PONG") in
 // the form of its endpoint (Anthropic Messages, OpenAI Chat Completions and Responses, Gemini
 // generateContent; streamed as server-sent events when the request asks for it) and appends one JSON line
-// per request to LOG: method, path, model, and the headers that can carry a key.
+// per request to LOG: method, path, model, how many tools the request offers, and the headers that can
+// carry a key.
 //
 // MODE_FILE, read at each request, makes it answer the ways real relays fail, each in the error form of
 // the endpoint: 401 (wrong key), 403 (disabled key), 429 (rate limit or quota), 500, 503 (relay down),
@@ -99,7 +100,10 @@ function responses(res, body) {
   sse(res, [
     ['response.created', { type: 'response.created', response: { ...response, status: 'in_progress', output: [] } }],
     ['response.output_item.added', { type: 'response.output_item.added', output_index: 0, item: { ...item, status: 'in_progress', content: [] } }],
+    ['response.content_part.added', { type: 'response.content_part.added', item_id: item.id, output_index: 0, content_index: 0, part: { type: 'output_text', text: '', annotations: [] } }],
     ['response.output_text.delta', { type: 'response.output_text.delta', item_id: item.id, output_index: 0, content_index: 0, delta: reply }],
+    ['response.output_text.done', { type: 'response.output_text.done', item_id: item.id, output_index: 0, content_index: 0, text: reply }],
+    ['response.content_part.done', { type: 'response.content_part.done', item_id: item.id, output_index: 0, content_index: 0, part: item.content[0] }],
     ['response.output_item.done', { type: 'response.output_item.done', output_index: 0, item }],
     ['response.completed', { type: 'response.completed', response }],
   ]);
@@ -156,6 +160,7 @@ createServer((req, res) => {
         method: req.method,
         path,
         model,
+        tools: Array.isArray(body.tools) ? body.tools.length : 0,
         authorization: req.headers.authorization ?? null,
         xApiKey: req.headers['x-api-key'] ?? null,
         xGoogApiKey: req.headers['x-goog-api-key'] ?? null,

@@ -32,12 +32,23 @@ const continueBlock = (relayBaseUrl: string) =>
   ].join('\n');
 
 describe("the core's tool catalogue", () => {
-  test('21 tools in catalogue order', () => {
+  test('every listed tool in the interface order', () => {
     expect(toolCatalogue.map((d) => d.id)).toEqual([
-      'claude', 'codex', 'gemini', 'opencode', 'qwencode', 'codebuddy', 'openclaw', 'zeroclaw', 'picoclaw',
+      'claude', 'codex', 'gemini', 'opencode', 'qwencode', 'codebuddy', 'kimicode', 'copilot', 'kilo', 'piagent',
+      'cline', 'continuecli', 'droid', 'qodercli', 'crush', 'cursorcli', 'openclaw', 'zeroclaw', 'picoclaw',
       'nanobot', 'hermes', 'claudedesktop', 'codexdesktop', 'workbuddy', 'clawx', 'qoder', 'cursor', 'vscode',
       'windsurf', 'trae', 'traecn',
     ]);
+  });
+
+  // Tools that cannot use the relay, or need their vendor's sign-in besides, say so in their panel.
+  test.each([
+    ['cursorcli', true, '无法接入澄岚中转'],
+    ['qodercli', false, '登录 Qoder 账号'],
+  ])('%s carries a notice (no configuration: %s)', (id, noConfig, words) => {
+    const d = findDefinition(toolCatalogue, id);
+    expect(d?.notice).toContain(words);
+    expect(d?.noModelConfig === true).toBe(noConfig);
   });
 
   test.each([
@@ -99,7 +110,7 @@ describe("the core's tool catalogue", () => {
   });
 
   test.each(toolCatalogue.map((d) => d.id))('%s has its logo file', (id) => {
-    const png = ['zeroclaw', 'picoclaw', 'nanobot', 'hermes'].includes(id);
+    const png = ['zeroclaw', 'picoclaw', 'nanobot', 'hermes', 'kimicode'].includes(id);
     expect(existsSync(join(logoDir, `${id}.${png ? 'png' : 'svg'}`))).toBe(true);
     expect(existsSync(join(logoDir, `${id}.${png ? 'svg' : 'png'}`))).toBe(false);
   });

@@ -16,6 +16,8 @@ export const COMMANDS = {
   repair: { args: ['issueId'], runs: 'pool' },
   tool_env_conflicts: { args: ['toolId'], runs: 'pool' },
   is_tool_installed: { args: ['toolId'], runs: 'pool' },
+  set_tool_path: { args: ['toolId', 'path'], runs: 'pool' },
+  forget_tool_path: { args: ['toolId'], runs: 'now' },
   get_tool_runtime_state: { args: [], runs: 'pool' },
   check_environments: { args: [], runs: 'pool' },
   diagnose: { args: ['toolId'], runs: 'pool' },

@@ -49,6 +49,11 @@ export const tool_env_conflicts = (toolId: string) =>
 export const is_tool_installed = (toolId: string) =>
   invoke<boolean>('is_tool_installed', { toolId });
 
+// The native side runs the executable's version probe before it remembers the path.
+export const set_tool_path = (toolId: string, path: string) => invoke<true>('set_tool_path', { toolId, path });
+
+export const forget_tool_path = (toolId: string) => invoke<true>('forget_tool_path', { toolId });
+
 export const check_environments = () => invoke<EnvStatus[]>('check_environments');
 
 // Without a tool id the native side diagnoses every tool.

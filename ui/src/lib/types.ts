@@ -15,6 +15,10 @@ export interface ToolStatus {
   noModelConfig: boolean;
   hasOfficial: boolean;
   statusText: string;
+  /** The executable the user chose for the tool ("指定路径"), or null. */
+  chosenPath: string | null;
+  /** The chosen executable is no longer there. */
+  chosenPathMissing: boolean;
 }
 
 export interface RuntimeState {
@@ -74,7 +78,7 @@ export interface HistoryFileDiff {
 }
 
 // The vendors' APIs whose base URL the official route writes.
-export type OfficialApi = 'anthropic' | 'openai' | 'gemini' | 'dashscope';
+export type OfficialApi = 'anthropic' | 'openai' | 'gemini' | 'dashscope' | 'moonshot';
 
 // The family of models a tool's relay choices come from: the key of the relay's live model lists.
 export type ModelGroup = 'claude' | 'gpt' | 'gemini' | 'qwen' | 'mix';
@@ -109,6 +113,8 @@ export interface ToolDefinition {
   noModelConfig?: true;
   website?: string;
   tutorial?: ToolTutorial;
+  /** What keeps the tool from the relay, or what it needs besides; shown in its panel. */
+  notice?: string;
 }
 
 // The build-time settings of the core (get_app_settings): the program's version and every

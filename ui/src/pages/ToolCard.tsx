@@ -24,6 +24,8 @@ export function ToolCard({
 }: ToolCardProps) {
   const installed = tool.installed;
   const advanced = definition?.advanced === true;
+  // A command-line tool Orvane cannot find may be given its executable in the panel ("指定路径").
+  const pathable = tool.category === 'CLI Code' || tool.category === 'Agents';
 
   return (
     <div
@@ -88,10 +90,28 @@ export function ToolCard({
           </>
         ) : (
           <>
-            <span className="flex items-center gap-1.5" data-testid="card-status">
-              <span className="h-1.5 w-1.5 rounded-full bg-cyber-text-muted" />
-              <span className="text-[12px] text-cyber-text-muted">未安装</span>
+            <span className="flex min-w-0 items-center gap-1.5" data-testid="card-status">
+              <span
+                className={`h-1.5 w-1.5 shrink-0 rounded-full ${tool.chosenPathMissing ? 'bg-cyber-warning' : 'bg-cyber-text-muted'}`}
+              />
+              <span
+                className={`truncate text-[12px] ${tool.chosenPathMissing ? 'font-semibold text-cyber-warning' : 'text-cyber-text-muted'}`}
+              >
+                {tool.chosenPathMissing ? tool.statusText : '未安装'}
+              </span>
             </span>
+            {pathable && (
+              <button
+                type="button"
+                onClick={(event) => {
+                  event.stopPropagation();
+                  onSelect(tool.id);
+                }}
+                className="ml-auto mr-2 shrink-0 text-[12px] text-cyber-text-secondary hover:text-cyber-text"
+              >
+                指定路径
+              </button>
+            )}
             <button
               type="button"
               disabled={installing}

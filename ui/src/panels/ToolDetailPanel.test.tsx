@@ -37,6 +37,8 @@ const status = (id: string, name: string, patch: Partial<ToolStatus> = {}): Tool
   noModelConfig: false,
   hasOfficial: false,
   statusText: '已安装，未启用',
+  chosenPath: null,
+  chosenPathMissing: false,
   ...patch,
 });
 

@@ -1,4 +1,4 @@
-import { BookOpen, X } from 'lucide-react';
+import { BookOpen, Info, X } from 'lucide-react';
 import { fillTutorial } from '../data/tools';
 import { ToolLogo } from '../components/ToolLogo';
 import { VerifyOutcomeView } from '../components/VerifyOutcomeView';
@@ -8,6 +8,7 @@ import { ConflictWarning } from './ConflictWarning';
 import { HistorySection } from './HistorySection';
 import { PanelFooter } from './PanelFooter';
 import { ProfileFields } from './ProfileFields';
+import { ToolPathSection } from './ToolPathSection';
 import { useConflicts } from './useConflicts';
 
 export function ToolDetailPanel() {
@@ -73,6 +74,16 @@ export function ToolDetailPanel() {
         </div>
         <div className="pulse-scroll scroll-shown min-h-0 flex-1 space-y-[18px] p-5" data-testid="panel-body">
           <ConflictWarning names={conflicts} results={results} clearing={clearing} onClear={(name) => void clear(name)} />
+          {definition.notice && (
+            <div
+              className="flex gap-2 rounded-xl border border-cyber-warning/40 bg-cyber-warning/10 p-3.5 text-[12.5px] text-cyber-text"
+              data-testid="tool-notice"
+            >
+              <Info size={15} className="mt-0.5 shrink-0 text-cyber-warning" />
+              <span>{definition.notice}</span>
+            </div>
+          )}
+          {verifiable && <ToolPathSection toolId={definition.id} status={status ?? undefined} />}
           {tutorial ? (
             <>
               <div className="rounded-xl border border-cyber-border bg-cyber-elevated/50 p-4">

@@ -8,7 +8,7 @@ const commands = vi.hoisted(() => ({
     relayBaseUrl: 'http://127.0.0.1:1/v1',
     relayWebsite: 'https://relay-site.test',
     pricingUrl: 'https://relay-api.test/api/pricing',
-    officialBaseUrls: { anthropic: 'a', openai: 'o', gemini: 'g', dashscope: 'd' },
+    officialBaseUrls: { anthropic: 'a', openai: 'o', gemini: 'g', dashscope: 'd', moonshot: 'm' },
   })),
   get_tool_catalogue: vi.fn(async () => (await import('../test/catalogue')).toolCatalogue),
   get_tool_runtime_state: vi.fn(async () => ({ relayBaseUrl: 'http://127.0.0.1:1/v1', tools: [] })),

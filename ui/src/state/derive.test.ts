@@ -18,6 +18,8 @@ const status = (id: string, currentModel: string): ToolStatus => ({
   noModelConfig: false,
   hasOfficial: false,
   statusText: '已安装，未启用',
+  chosenPath: null,
+  chosenPathMissing: false,
 });
 
 const live: PricingModelGroups = {

@@ -20,6 +20,8 @@ export function toolStatus(id: string, over: Partial<ToolStatus> = {}): ToolStat
     noModelConfig: false,
     hasOfficial: false,
     statusText: '已安装，未启用',
+  chosenPath: null,
+  chosenPathMissing: false,
     ...over,
   };
 }
@@ -40,6 +42,7 @@ export const appSettings = (): AppSettings => ({
     openai: 'https://openai.test/v1',
     gemini: 'https://gemini.test',
     dashscope: 'https://dashscope.test/compatible-mode/v1',
+    moonshot: 'https://moonshot.test/v1',
   },
 });
 

@@ -1,0 +1,77 @@
+#include "catalogue/chosen_paths.h"
+
+#include <unistd.h>
+
+#include "catalogue/probe.h"
+#include "catalogue/version_probe.h"
+#include "platform/data_dir.h"
+#include "profiles/file_helpers.h"
+
+namespace orvane {
+namespace {
+
+constexpr std::string_view kMember = "toolPaths";
+
+std::expected<fs::path, std::string> settings_file() {
+  auto dir = platform::app_data_dir();
+  if (!dir) return std::unexpected(dir.error());
+  return *dir / "settings.json";
+}
+
+// The settings as stored; an object whatever the file holds (a file that cannot be read names no path).
+Json read_settings(const fs::path& file) {
+  std::optional<Json> settings;
+  if (auto text = read_text_file(file)) settings = parse_json(*text);
+  return settings && settings->is_object() ? std::move(*settings) : Json::object();
+}
+
+std::expected<void, std::string> change_settings(const std::function<void(Json&)>& change) {
+  auto file = settings_file();
+  if (!file) return std::unexpected(file.error());
+  if (auto made = ensure_parent_dir(*file, FileAccess::owner_only); !made) return made;
+  Json settings = read_settings(*file);
+  change(settings);
+  return write_json_file(*file, settings, FileAccess::owner_only);
+}
+
+}  // namespace
+
+std::optional<std::string> chosen_tool_path(std::string_view tool_id) {
+  auto file = settings_file();
+  if (!file) return std::nullopt;
+  const Json settings = read_settings(*file);
+  auto paths = settings.find(kMember);
+  if (paths == settings.end() || !paths->is_object()) return std::nullopt;
+  auto path = paths->find(tool_id);
+  if (path == paths->end() || !path->is_string() || path->get_ref<const std::string&>().empty())
+    return std::nullopt;
+  return path->get<std::string>();
+}
+
+std::expected<void, std::string> choose_tool_path(const ToolRecord& tool, const std::string& path) {
+  if (tool.command.empty() || (tool.category != "CLI Code" && tool.category != "Agents"))
+    return std::unexpected("只有命令行工具可以指定路径");
+  if (path.empty()) return std::unexpected("路径不能为空");
+  if (!is_valid_utf8(path) || path.find('\0') != std::string::npos)
+    return std::unexpected("路径包含非法字符");
+  const fs::path file(path);
+  if (!file.is_absolute()) return std::unexpected("请填写完整路径（以 / 开头）");
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return std::unexpected("找不到该文件：" + path);
+  if (!fs::is_regular_file(file, ec)) return std::unexpected("不是可执行文件：" + path);
+  if (access(path.c_str(), X_OK) != 0) return std::unexpected("该文件没有执行权限：" + path);
+  const std::string_view argument = tool.version_argument.empty() ? "--version" : tool.version_argument;
+  if (!probe_tool_version(path, argument))
+    return std::unexpected("无法运行该文件（" + std::string(argument) + " 没有输出）：" + path);
+  return change_settings([&](Json& settings) {
+    if (!settings[std::string(kMember)].is_object()) settings[std::string(kMember)] = Json::object();
+    settings[std::string(kMember)][std::string(tool.id)] = path;
+  });
+}
+
+std::expected<void, std::string> forget_tool_path(std::string_view tool_id) {
+  if (!chosen_tool_path(tool_id)) return {};
+  return change_settings([&](Json& settings) { settings[std::string(kMember)].erase(std::string(tool_id)); });
+}
+
+}  // namespace orvane

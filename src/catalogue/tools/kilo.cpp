@@ -1,0 +1,49 @@
+#include "catalogue/tool_record.h"
+
+namespace orvane {
+
+// Kilo reads the OpenCode format from kilo.json under ~/.config/kilo; an existing opencode.json or
+// config.json there is edited instead, in the order Kilo itself picks one. Files with comments (.jsonc)
+// are never touched.
+ToolRecord kilo_record() {
+  constexpr FileAt config{.path = ".config/kilo/kilo.json",
+                          .or_present = {".config/kilo/opencode.json", ".config/kilo/config.json"}};
+  return {
+      .id = "kilo",
+      .name = "Kilo Code CLI",
+      .category = "CLI Code",
+      .default_model = "gpt-5.5",
+      .command = "kilo",
+      .unix_paths = {"/opt/homebrew/bin/kilo", "/usr/local/bin/kilo", "~/.local/bin/kilo", "~/.kilo/bin/kilo",
+                     "~/.npm-global/bin/kilo", "~/.bun/bin/kilo"},
+      .windows_paths = {"%APPDATA%/npm/kilo.cmd", "%USERPROFILE%/.kilo/bin/kilo.exe",
+                        "%LOCALAPPDATA%/pnpm/kilo.exe"},
+      .version_argument = "--version",
+      .install = {Install::Kind::npm, "@kilocode/cli"},
+      .runtime = {"node"},
+      .config = config,
+      .model = {{{"model"}}, true},
+      .overrides = {"KILO_CONFIG", "KILO_CONFIG_CONTENT", "KILO_CONFIG_DIR", "KILO_MODEL"},
+      .writer = {{.kind = FileEdit::Kind::json_merge,
+                  .file = config,
+                  .json = R"({"$schema": "https://app.kilo.ai/config.json", "model": "ov/{short_model}",
+                              "provider": {"ov": {"npm": "@ai-sdk/openai-compatible", "name": "OV",
+                                  "options": {"baseURL": "{base}", "apiKey": "{key}"},
+                                  "models": {"{short_model}": {"name": "{short_model}"}}}}})"}},
+      .files = {config},
+      // The ask agent may neither write nor edit files.
+      .verify = VerifyRun{.args = {"run", "--agent", "ask", "{prompt}"},
+                          .quiet_env = {{"KILO_DISABLE_AUTOUPDATE", "1"},
+                                        {"KILO_DISABLE_MODELS_FETCH", "1"},
+                                        {"KILO_DISABLE_LSP_DOWNLOAD", "1"},
+                                        {"KILO_DISABLE_SHARE", "1"},
+                                        {"KILO_TELEMETRY_LEVEL", "off"}},
+                          .secret_files = {".config/kilo/kilo.json", ".config/kilo/opencode.json",
+                                           ".config/kilo/config.json"}},
+      .shelf = {.description = "开源终端编程智能体（OpenCode 一脉），多种模式，自由切换各家模型。",
+                .offered_model = "gpt-5.5",
+                .model_group = "mix"},
+  };
+}
+
+}  // namespace orvane
