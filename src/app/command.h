@@ -16,7 +16,7 @@ namespace orvane {
 using Value = nlohmann::ordered_json;
 using CommandResult = std::expected<Value, std::string>;
 
-enum class ArgType { text, optional_text, optional_flag };
+enum class ArgType { text, optional_text, optional_flag, object };
 enum class Runs { now, pool };
 
 struct ArgSpec {
@@ -28,10 +28,12 @@ struct ArgSpec {
 struct Args {
   std::map<std::string, std::optional<std::string>, std::less<>> values;
   std::map<std::string, bool, std::less<>> flags;  // `optional_flag` arguments; null or absent is false
+  std::map<std::string, nlohmann::json, std::less<>> objects;  // `object` arguments
 
   const std::string& text(std::string_view key) const;                // a declared `text` argument
   std::optional<std::string> optional_text(std::string_view key) const;  // a declared `optional_text`
   bool flag(std::string_view key) const;                                 // a declared `optional_flag`
+  const nlohmann::json& object(std::string_view key) const;              // a declared `object`
 };
 
 using Handler = CommandResult (*)(const Args&);

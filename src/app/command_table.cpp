@@ -9,6 +9,7 @@
 #include "diagnosis/diagnosis_commands.h"
 #include "environment/environment_commands.h"
 #include "history/history_commands.h"
+#include "mcp/mcp_commands.h"
 #include "profiles/apply_profile.h"
 
 namespace orvane {
@@ -58,6 +59,17 @@ const std::vector<Command>& command_table() {
        "内部错误: "},
       // Runs the tool itself for up to 90 seconds.
       {"verify_tool", {{"toolId", ArgType::text}}, Runs::pool, verify_tool_command, "验证失败: "},
+      {"list_mcp_servers", {}, Runs::now, list_mcp_servers_command},
+      {"add_mcp_server", {{"server", ArgType::object}}, Runs::now, add_mcp_server_command},
+      {"edit_mcp_server", {{"name", ArgType::text}, {"server", ArgType::object}}, Runs::now, edit_mcp_server_command},
+      {"remove_mcp_server", {{"name", ArgType::text}}, Runs::now, remove_mcp_server_command},
+      {"switch_mcp_server",
+       {{"name", ArgType::text}, {"toolId", ArgType::text}, {"on", ArgType::optional_flag}},
+       Runs::now,
+       switch_mcp_server_command},
+      {"import_mcp_servers", {}, Runs::now, import_mcp_servers_command},
+      // Starts the server or connects to it, for up to 30 seconds.
+      {"test_mcp_server", {{"name", ArgType::text}}, Runs::pool, test_mcp_server_command, "测试失败: "},
       // The key store may wait on an unlock prompt, so it never runs on the main thread.
       {"load_saved_keys", {{"name", ArgType::text}}, Runs::pool, load_saved_keys_command, "读取密钥失败: "},
       {"save_saved_keys",

@@ -17,6 +17,10 @@ std::optional<std::string> Args::optional_text(std::string_view key) const {
   return it == values.end() ? std::nullopt : it->second;
 }
 
+const nlohmann::json& Args::object(std::string_view key) const {
+  return objects.find(key)->second;
+}
+
 bool Args::flag(std::string_view key) const {
   auto it = flags.find(key);
   return it != flags.end() && it->second;
@@ -39,6 +43,7 @@ std::string unknown_command_text(std::string_view name) {
 static std::string argument_error(const Command& command, const ArgSpec& spec) {
   const char* want = spec.type == ArgType::text            ? "文本"
                      : spec.type == ArgType::optional_text ? "文本或 null"
+                     : spec.type == ArgType::object        ? "对象"
                                                            : "布尔值或 null";
   return "命令 " + std::string(command.name) + " 的参数 " + std::string(spec.key) + " 缺失或类型错误（应为" +
          want + "）";
@@ -56,6 +61,9 @@ std::expected<Args, std::string> decode_args(const Command& command, const nlohm
       if (value && !value->is_boolean() && !value->is_null())
         return std::unexpected(argument_error(command, spec));
       decoded.flags.emplace(spec.key, value && value->is_boolean() && value->get<bool>());
+    } else if (spec.type == ArgType::object) {
+      if (!value || !value->is_object()) return std::unexpected(argument_error(command, spec));
+      decoded.objects.emplace(spec.key, *value);
     } else if (value && value->is_string()) {
       decoded.values.emplace(spec.key, value->get<std::string>());
     } else if (spec.type == ArgType::optional_text && (!value || value->is_null())) {

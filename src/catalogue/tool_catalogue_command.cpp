@@ -2,6 +2,7 @@
 
 #include "catalogue/model_lists.h"
 #include "catalogue/tool_records.h"
+#include "platform/data_dir.h"
 
 namespace orvane {
 namespace {
@@ -36,6 +37,18 @@ Value texts(const std::vector<std::string_view>& list) {
   return out;
 }
 
+// Where the tool keeps its MCP servers, as the user would look for the file, and the kinds it takes.
+Value mcp_entry(const McpPlace& place) {
+  std::filesystem::path base = place.file.base == FileAt::Base::app_settings
+                                   ? platform::app_settings_dir_for(platform::current_flavour(), "~", std::nullopt)
+                                   : std::filesystem::path("~");
+  Value kinds = Value::array();
+  if (place.stdio) kinds.push_back("stdio");
+  if (place.http) kinds.push_back("http");
+  if (place.sse) kinds.push_back("sse");
+  return {{"file", (base / place.file.path).string()}, {"kinds", std::move(kinds)}};
+}
+
 }  // namespace
 
 // A member that only some tools have is left out, rather than sent empty.
@@ -57,6 +70,7 @@ Value catalogue_entry(const ToolRecord& record) {
   if (!configurable) v["noModelConfig"] = true;
   if (!shelf.website.empty()) v["website"] = shelf.website;
   if (!shelf.notice.empty()) v["notice"] = shelf.notice;
+  if (record.mcp) v["mcp"] = mcp_entry(*record.mcp);
   if (!shelf.tutorial.empty()) {
     Value steps = Value::array();
     for (std::string_view step : shelf.tutorial) steps.push_back(with_continue_config(step));

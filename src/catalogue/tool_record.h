@@ -11,11 +11,12 @@
 
 namespace orvane {
 
-// A file of the tool's: under the home folder, or in the Claude desktop app's configuration library.
-// A tool that reads the same settings from one of several names has the others in `or_present`: the
-// first of `path` and those that exists is the file, else `path`.
+// A file of the tool's: under the home folder, in the Claude desktop app's configuration library, or in
+// the desktop's folder of application settings ($XDG_CONFIG_HOME or ~/.config on Linux, ~/Library/
+// Application Support on macOS). A tool that reads the same settings from one of several names has the
+// others in `or_present`: the first of `path` and those that exists is the file, else `path`.
 struct FileAt {
-  enum class Base { home, claude_library };
+  enum class Base { home, claude_library, app_settings };
   Base base = Base::home;
   std::string_view path;  // relative to the base
   std::array<std::string_view, 2> or_present = {};
@@ -161,6 +162,38 @@ struct SettingCheck {
   std::string_view detail = {};        // "{found}" is the value found
 };
 
+// Where and how the tool keeps its MCP servers: a map from each server's name to its entry, at the key
+// path `key` of `file`. The kinds of file:
+// - json_map: a JSON object (the file must hold a JSON object; an unusable file is left alone);
+// - toml_tables: one [key.NAME] table per server, edited in place.
+// An entry holds, by the kind of server:
+// - stdio: "command" and "args", or the command and its arguments as one list in "command" when
+//   `command_list`; the environment at `env_key`; "type" set to `stdio_type` where the tool names it;
+// - streamable HTTP ("http") and SSE ("sse"): the address at `url_key`, or at `http_url_key` for
+//   streamable HTTP where the tool keeps it apart; the headers at `headers_key`; "type" set to
+//   `http_type` or `sse_type` where the tool names it.
+// `extra` is a JSON object of members every entry gets. A kind whose flag is false cannot be written to
+// this tool. When read back, an address without a "type" is of the kind `untyped_url` ("http", "sse").
+struct McpPlace {
+  enum class Kind { json_map, toml_tables };
+  Kind kind = Kind::json_map;
+  FileAt file = {};
+  std::vector<std::string_view> key = {};
+  bool stdio = true;
+  bool http = true;
+  bool sse = true;
+  std::string_view stdio_type = {};
+  bool command_list = false;
+  std::string_view env_key = "env";
+  std::string_view url_key = "url";
+  std::string_view http_url_key = "url";
+  std::string_view headers_key = "headers";
+  std::string_view http_type = {};
+  std::string_view sse_type = {};
+  std::string_view untyped_url = "http";
+  std::string_view extra = {};
+};
+
 // What the interface shows of a tool besides its status.
 struct Shelf {
   std::string_view description;
@@ -201,6 +234,7 @@ struct ToolRecord {
   std::vector<FileAt> files = {};     // every file the writer may change, recorded in the history first
   Launch launch = {};
   std::optional<VerifyRun> verify = {};
+  std::optional<McpPlace> mcp = {};  // none: Orvane does not write its MCP servers
   Shelf shelf = {};
 };
 

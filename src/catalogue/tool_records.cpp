@@ -3,6 +3,7 @@
 #include "catalogue/tool_records.h"
 
 #include "catalogue/catalogue.h"
+#include "platform/data_dir.h"
 
 namespace orvane {
 
@@ -102,7 +103,9 @@ std::filesystem::path file_under(const std::filesystem::path& base, const FileAt
 }
 
 std::expected<std::filesystem::path, std::string> file_path(const FileAt& file) {
-  auto base = file.base == FileAt::Base::claude_library ? claude_desktop_library_dir() : home_dir();
+  auto base = file.base == FileAt::Base::claude_library ? claude_desktop_library_dir()
+              : file.base == FileAt::Base::app_settings  ? platform::app_settings_dir()
+                                                         : home_dir();
   if (!base) return std::unexpected(base.error());
   return file_under(*base, file);
 }

@@ -48,6 +48,39 @@ bool apply(toml::table& root, const Change& change) {
   return true;
 }
 
+toml::table table_of(const SectionEntries& entries) {
+  toml::table out;
+  for (const auto& [key, value] : entries) {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+      out.insert_or_assign(key, *text);
+    } else if (const auto* flag = std::get_if<bool>(&value)) {
+      out.insert_or_assign(key, *flag);
+    } else if (const auto* number = std::get_if<std::int64_t>(&value)) {
+      out.insert_or_assign(key, *number);
+    } else if (const auto* list = std::get_if<std::vector<std::string>>(&value)) {
+      toml::array array;
+      for (const std::string& item : *list) array.push_back(item);
+      out.insert_or_assign(key, std::move(array));
+    } else {
+      toml::table sub;
+      for (const auto& [name, text] : std::get<std::map<std::string, std::string>>(value))
+        sub.insert_or_assign(name, text);
+      out.insert_or_assign(key, std::move(sub));
+    }
+  }
+  return out;
+}
+
+// The table at the first `depth` keys of `path`; null when one of them is missing or not a table.
+toml::table* table_at(toml::table& root, const std::vector<std::string>& path, std::size_t depth) {
+  toml::table* table = &root;
+  for (std::size_t i = 0; i < depth && table; ++i) {
+    toml::node* node = table->get(path[i]);
+    table = node ? node->as_table() : nullptr;
+  }
+  return table;
+}
+
 }  // namespace
 
 std::expected<void, std::string> check_syntax(std::string_view text) {
@@ -64,6 +97,30 @@ bool applies_exactly(std::string_view before, std::string_view after, const Chan
   std::optional<toml::table> expected = parse_tree(before);
   const std::optional<toml::table> actual = parse_tree(after);
   if (!expected || !actual || !apply(*expected, change)) return false;
+  return json_of(*expected) == json_of(*actual);
+}
+
+bool replaces_exactly(std::string_view before, std::string_view after, const std::vector<std::string>& path,
+                      const SectionEntries* entries) {
+  std::optional<toml::table> expected = parse_tree(before);
+  std::optional<toml::table> actual = parse_tree(after);
+  if (path.empty() || !expected || !actual) return false;
+  if (toml::table* parent = table_at(*expected, path, path.size() - 1)) parent->erase(path.back());
+  for (std::size_t depth = path.size() - 1; depth > 0; --depth) {
+    toml::table* table = table_at(*expected, path, depth);
+    if (table && table->empty() && !table_at(*actual, path, depth))
+      table_at(*expected, path, depth - 1)->erase(path[depth - 1]);
+  }
+  if (entries) {
+    toml::table* table = &*expected;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+      toml::node* node = table->get(path[i]);
+      if (!node) node = &table->insert(path[i], toml::table{}).first->second;
+      table = node->as_table();
+      if (!table) return false;
+    }
+    table->insert_or_assign(path.back(), table_of(*entries));
+  }
   return json_of(*expected) == json_of(*actual);
 }
 

@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "formats/toml_edit.h"
+
 namespace orvane::toml_edit {
 
 // Parses `text` with the full TOML parser; the error is a short Chinese description with the line number.
@@ -21,5 +23,11 @@ struct Change {
 
 // True when `after` parses and holds exactly the values of `before` with `change` applied.
 bool applies_exactly(std::string_view before, std::string_view after, const Change& change);
+
+// True when `after` parses and holds exactly the values of `before` with the table or value at `path`
+// removed (tables left empty by that and missing from `after` do not count), then, when `entries` is
+// given, the table at `path` set to them.
+bool replaces_exactly(std::string_view before, std::string_view after, const std::vector<std::string>& path,
+                      const SectionEntries* entries);
 
 }  // namespace orvane::toml_edit

@@ -370,6 +370,122 @@ std::expected<void, std::string> set_value(Document& doc, const std::vector<std:
   return {};
 }
 
+// ---- Whole tables -----------------------------------------------------------------------------
+
+bool starts_with_path(const std::vector<std::string>& key, const std::vector<std::string>& path) {
+  return key.size() >= path.size() && std::equal(path.begin(), path.end(), key.begin());
+}
+
+// Where a table is written: the byte ranges that define it (sorted, not overlapping), and the start of
+// its own [path] section when it has one.
+struct TablePlace {
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  std::optional<std::size_t> section;
+};
+
+std::expected<TablePlace, std::string> table_place(const Context& ctx, const std::vector<std::string>& path) {
+  TablePlace place;
+  const Scan& s = ctx.scan;
+  for (std::size_t i = 0; i < s.headers.size(); ++i) {
+    const Header& h = s.headers[i];
+    if (!starts_with_path(h.key, path)) continue;
+    if (h.key == path && !place.section) place.section = h.line_start;
+    const std::size_t end =
+        i + 1 < s.headers.size() ? ctx.comment_block_start(s.headers[i + 1].line_start) : ctx.text.size();
+    place.ranges.emplace_back(h.line_start, std::max(end, h.end));
+  }
+  for (const Body& body : s.bodies) {
+    if (body.is_inline) continue;  // reached only through an entry of a section, checked there
+    for (const Entry& e : body.entries) {
+      std::vector<std::string> full;
+      if (body.header >= 0) full = s.headers[static_cast<std::size_t>(body.header)].key;
+      full.insert(full.end(), e.key.begin(), e.key.end());
+      if (starts_with_path(full, path)) {
+        place.ranges.emplace_back(e.line_start, e.end);
+      } else if (starts_with_path(path, full) && e.kind == ValueKind::inline_table) {
+        return std::unexpected("配置文件中的 " + dotted_key_text(path) + " 写在内联表里，请手动修改");
+      }
+    }
+  }
+  std::sort(place.ranges.begin(), place.ranges.end());
+  std::vector<std::pair<std::size_t, std::size_t>> merged;
+  for (const auto& range : place.ranges) {
+    if (!merged.empty() && range.first <= merged.back().second)
+      merged.back().second = std::max(merged.back().second, range.second);
+    else
+      merged.push_back(range);
+  }
+  // A table at the end takes the blank lines above it along, as it was added with them.
+  if (!merged.empty() && merged.back().second == ctx.text.size()) {
+    std::size_t& start = merged.back().first;
+    while (start > 1 && ctx.text[start - 1] == '\n' &&
+           (ctx.text[start - 2] == '\n' || (start > 2 && ctx.text[start - 2] == '\r' && ctx.text[start - 3] == '\n')))
+      start -= ctx.text[start - 2] == '\r' ? 2 : 1;
+  }
+  place.ranges = std::move(merged);
+  return place;
+}
+
+// The lines of a [path] section holding `entries`, table values as sections after it.
+std::string section_text(const std::vector<std::string>& path, const SectionEntries& entries, const std::string& nl) {
+  std::string head = "[" + dotted_key_text(path) + "]" + nl, tables;
+  for (const auto& [key, value] : entries) {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+      head += key_text(key) + " = " + quote(*text) + nl;
+    } else if (const auto* flag = std::get_if<bool>(&value)) {
+      head += key_text(key) + " = " + (*flag ? "true" : "false") + nl;
+    } else if (const auto* number = std::get_if<std::int64_t>(&value)) {
+      head += key_text(key) + " = " + std::to_string(*number) + nl;
+    } else if (const auto* list = std::get_if<std::vector<std::string>>(&value)) {
+      std::string items;
+      for (const std::string& item : *list) items += (items.empty() ? "" : ", ") + quote(item);
+      head += key_text(key) + " = [" + items + "]" + nl;
+    } else {
+      std::vector<std::string> sub = path;
+      sub.push_back(key);
+      tables += nl + "[" + dotted_key_text(sub) + "]" + nl;
+      for (const auto& [name, text] : std::get<std::map<std::string, std::string>>(value))
+        tables += key_text(name) + " = " + quote(text) + nl;
+    }
+  }
+  return head + tables;
+}
+
+// The document with the table at `path` taken out and, when `section` is given, that text put in the
+// place of its old section or at the end.
+std::expected<std::string, std::string> replaced_table(const Document& doc, const std::vector<std::string>& path,
+                                                       const std::string* section, bool& removed) {
+  if (path.empty()) return std::unexpected("键路径为空，无法写入");
+  for (const std::string& key : path)
+    if (!is_valid_utf8(key)) return std::unexpected("键名不是有效的 UTF-8 文本，无法写入");
+  const auto scanned = scan(doc.text);
+  if (!scanned) return std::unexpected("配置文件不是有效的 TOML：" + scanned.error());
+  const std::vector<Node> no_nodes;
+  const Context ctx{doc.text, *scanned, no_nodes, line_break_of(doc.text)};
+  auto place = table_place(ctx, path);
+  if (!place) return std::unexpected(place.error());
+  removed = !place->ranges.empty();
+  std::string out;
+  std::size_t at = 0;
+  bool placed = false;
+  for (const auto& [start, end] : place->ranges) {
+    out += doc.text.substr(at, start - at);
+    if (section && place->section == start) {
+      out += *section;
+      if (end < doc.text.size()) out += ctx.nl;
+      placed = true;
+    }
+    at = end;
+  }
+  out += doc.text.substr(at);
+  if (section && !placed) {
+    if (!out.empty() && !out.ends_with('\n')) out += ctx.nl;
+    if (!out.empty()) out += ctx.nl;
+    out += *section;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::expected<Document, std::string> parse(std::string_view text) {
@@ -424,6 +540,36 @@ bool remove_top_level_key(Document& doc, std::string_view key) {
   if (!applies_exactly(doc.text, after, Change{{std::string(key)}, std::monostate{}})) return false;
   doc.text = std::move(after);
   return true;
+}
+
+std::expected<bool, std::string> remove_table(Document& doc, const std::vector<std::string>& path) {
+  bool removed = false;
+  auto after = replaced_table(doc, path, nullptr, removed);
+  if (!after) return std::unexpected(after.error());
+  if (!removed) return false;
+  if (!replaces_exactly(doc.text, *after, path, nullptr)) return std::unexpected(edit_failure(path));
+  doc.text = std::move(*after);
+  return true;
+}
+
+std::expected<void, std::string> put_section(Document& doc, const std::vector<std::string>& path,
+                                             const SectionEntries& entries) {
+  for (const auto& [key, value] : entries) {
+    bool valid = is_valid_utf8(key);
+    if (const auto* text = std::get_if<std::string>(&value)) valid = valid && is_valid_utf8(*text);
+    if (const auto* list = std::get_if<std::vector<std::string>>(&value))
+      for (const std::string& item : *list) valid = valid && is_valid_utf8(item);
+    if (const auto* table = std::get_if<std::map<std::string, std::string>>(&value))
+      for (const auto& [name, text] : *table) valid = valid && is_valid_utf8(name) && is_valid_utf8(text);
+    if (!valid) return std::unexpected("写入的值不是有效的 UTF-8 文本");
+  }
+  const std::string section = section_text(path, entries, line_break_of(doc.text));
+  bool removed = false;
+  auto after = replaced_table(doc, path, &section, removed);
+  if (!after) return std::unexpected(after.error());
+  if (!replaces_exactly(doc.text, *after, path, &entries)) return std::unexpected(edit_failure(path));
+  doc.text = std::move(*after);
+  return {};
 }
 
 std::string render(const Document& doc) {

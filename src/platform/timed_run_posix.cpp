@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,8 +15,7 @@
 
 #include "catalogue/probe.h"
 #include "platform/contained_spawn.h"
-
-extern char** environ;
+#include "platform/spawn_posix.h"
 
 namespace orvane {
 namespace {
@@ -58,46 +56,6 @@ struct Pipe {
   }
 };
 
-// This process's environment with the options' variables removed and set, and their folders put first
-// on PATH.
-std::vector<std::string> child_environment(const RunOptions& options) {
-  auto named = [](std::string_view entry, std::string_view name) {
-    return entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=';
-  };
-  auto dropped = [&](std::string_view entry) {
-    for (std::string_view name : options.unset_vars)
-      if (named(entry, name)) return true;
-    for (const auto& [name, value] : options.set_vars)
-      if (named(entry, name)) return true;
-    return false;
-  };
-  std::vector<std::string> env;
-  std::string path;
-  for (char** e = environ; *e; ++e) {
-    std::string_view entry(*e);
-    if (named(entry, "PATH"))
-      path = entry.substr(5);
-    else if (!dropped(entry))
-      env.emplace_back(entry);
-  }
-  for (const auto& [name, value] : options.set_vars)
-    if (name != "PATH") env.push_back(name + "=" + value);
-  std::string joined;
-  for (const std::string& dir : options.path_prefix) joined += dir + ":";
-  if (!path.empty() || !joined.empty()) {
-    if (!joined.empty() && path.empty()) joined.pop_back();
-    env.push_back("PATH=" + joined + path);
-  }
-  return env;
-}
-
-std::vector<char*> c_strings(std::vector<std::string>& texts) {
-  std::vector<char*> pointers;
-  for (std::string& text : texts) pointers.push_back(text.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
 // Reads what is available now; false at end of stream or on error.
 bool drain(int fd, std::string& kept) {
   char buffer[16384];
@@ -118,8 +76,8 @@ pid_t spawn_contained_captured(std::vector<std::string> argv, const RunOptions& 
   std::optional<std::string> program = search_path(argv[0]);
   Pipe report;
   if (!program || !report.open()) return -1;
-  std::vector<std::string> env = child_environment(options);
-  std::vector<char*> c_argv = c_strings(argv), c_env = c_strings(env);
+  std::vector<std::string> env = platform::child_environment(options);
+  std::vector<char*> c_argv = platform::c_strings(argv), c_env = platform::c_strings(env);
   pid_t pid = platform::spawn_contained({program->c_str(), c_argv.data(), c_env.data(),
                                          options.working_dir.empty() ? nullptr : options.working_dir.c_str(),
                                          out.write, err.write, report.write});
@@ -137,26 +95,7 @@ pid_t spawn_contained_captured(std::vector<std::string> argv, const RunOptions& 
 
 pid_t spawn_captured(std::vector<std::string> argv, const RunOptions& options, Pipe& out, Pipe& err) {
   if (options.contain_descendants) return spawn_contained_captured(argv, options, out, err);
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawnattr_init(&attributes);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out.write, 1);
-  posix_spawn_file_actions_adddup2(&actions, err.write, 2);
-  // Its own process group (a new session has one too), so that a kill at the limit also ends what the
-  // program started.
-  posix_spawnattr_setflags(&attributes, options.new_session ? POSIX_SPAWN_SETSID : POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  if (!options.working_dir.empty())
-    posix_spawn_file_actions_addchdir_np(&actions, options.working_dir.c_str());
-  std::vector<std::string> env = child_environment(options);
-  std::vector<char*> c_argv = c_strings(argv), c_env = c_strings(env);
-  pid_t pid = -1;
-  int rc = posix_spawnp(&pid, c_argv[0], &actions, &attributes, c_argv.data(), c_env.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  return rc == 0 ? pid : -1;
+  return platform::spawn_in_group(std::move(argv), options, -1, out.write, err.write);
 }
 
 // Kills the program and what it started: its process group, or every descendant of a contained run.

@@ -273,6 +273,54 @@ TEST(TomlEdit, RemoveTopLevelKeyLeavesSameNamedKeysInTables) {
   EXPECT_EQ(render(*doc), "a = 1\nb = 2\n[t]\nopenai_base_url = \"y\"\n");
 }
 
+// Whole tables (one MCP server of Codex): written as a section with its tables after it, replaced in the
+// place of its old section, removed from every form that defines it; every other byte stays.
+TEST(TomlEdit, WholeTablesArePutAndRemovedWhereverTheyAreDefined) {
+  const SectionEntries files = {{"command", std::string("npx")},
+                                {"args", std::vector<std::string>{"-y", "files \"server\""}},
+                                {"startup_timeout_sec", std::int64_t{20}},
+                                {"enabled", true},
+                                {"env", std::map<std::string, std::string>{{"TOKEN", "t-1"}}}};
+  const std::string section =
+      "[mcp_servers.files]\ncommand = \"npx\"\nargs = [\"-y\", \"files \\\"server\\\"\"]\nstartup_timeout_sec = 20\n"
+      "enabled = true\n\n[mcp_servers.files.env]\nTOKEN = \"t-1\"\n";
+  struct Case {
+    const char* name;
+    std::string before, put, removed;  // the document, after put_section, after remove_table of that
+  };
+  const Case cases[] = {
+      {"empty document", "", section, ""},
+      {"after other settings, without a final line break", "# mine\nmodel = \"o3\"",
+       "# mine\nmodel = \"o3\"\n\n" + section, "# mine\nmodel = \"o3\"\n"},
+      {"an old section is replaced in its place",
+       "model = \"o3\"\n\n[mcp_servers.files]\ncommand = \"old\"\n\n[mcp_servers.files.env]\nA = \"1\"\n\n# work\n[profiles.work]\nmodel = \"x\"\n",
+       "model = \"o3\"\n\n" + section + "\n# work\n[profiles.work]\nmodel = \"x\"\n",
+       "model = \"o3\"\n\n# work\n[profiles.work]\nmodel = \"x\"\n"},
+      {"an inline table in [mcp_servers] and a neighbour that stays",
+       "[mcp_servers]\nfiles = { command = \"old\" }\nother = { command = \"keep\" }\n",
+       "[mcp_servers]\nother = { command = \"keep\" }\n\n" + section, "[mcp_servers]\nother = { command = \"keep\" }\n"},
+      {"dotted keys at the top", "mcp_servers.files.command = \"old\"\nmcp_servers.files.args = []\nmodel = \"o3\"\n",
+       "model = \"o3\"\n\n" + section, "model = \"o3\"\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = parse(c.before);
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(put_section(*doc, {"mcp_servers", "files"}, files));
+    EXPECT_EQ(render(*doc), c.put);
+    auto removed = remove_table(*doc, {"mcp_servers", "files"});
+    ASSERT_TRUE(removed && *removed);
+    EXPECT_EQ(render(*doc), c.removed);
+    EXPECT_EQ(remove_table(*doc, {"mcp_servers", "files"}), false);
+  }
+  // A server inside an inline table of another key is left for the user.
+  auto doc = parse("mcp_servers = { files = { command = \"x\" } }\n");
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(remove_table(*doc, {"mcp_servers", "files"}).error(), "配置文件中的 mcp_servers.files 写在内联表里，请手动修改");
+  EXPECT_FALSE(put_section(*doc, {"mcp_servers", "files"}, files));
+  EXPECT_EQ(render(*doc), "mcp_servers = { files = { command = \"x\" } }\n");
+}
+
 TEST(TomlEdit, ParseRejectsInvalidDocumentsWithTheLine) {
   EXPECT_EQ(parse("a = 1\nb = \n").error().rfind("不是有效的 TOML：第 2 行", 0), 0u) << parse("a = 1\nb = \n").error();
   EXPECT_FALSE(parse("[\n"));

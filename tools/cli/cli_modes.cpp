@@ -100,6 +100,7 @@ int print_help() {
       line += "\"" + std::string(arg.key) + "\": " +
               (arg.type == ArgType::text            ? "文本"
                : arg.type == ArgType::optional_text ? "文本或 null，可省略"
+               : arg.type == ArgType::object        ? "对象"
                                                     : "布尔值或 null，可省略");
     }
     std::cout << line << (command.args.empty() ? "" : "}") << "\n";

@@ -49,6 +49,8 @@ ToolRecord claude_record() {
                           .secret_files = {".claude/settings.json"},
                           // Without it a 401 or 429 is retried with back-off for minutes.
                           .retry_env = {{"CLAUDE_CODE_MAX_RETRIES", "0"}}},
+      // What `claude mcp add --scope user` writes.
+      .mcp = McpPlace{.file = state, .key = {"mcpServers"}, .stdio_type = "stdio", .http_type = "http", .sse_type = "sse"},
       .shelf = {.description = "Anthropic 官方终端编程助手，能通读整个项目、跨多文件改代码。",
                 .offered_model = "claude-sonnet-5",
                 .model_group = "claude",

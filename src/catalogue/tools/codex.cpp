@@ -48,6 +48,12 @@ ToolRecord codex_record() {
                           .retry_args = {"-c", "model_providers.{provider}.request_max_retries=0", "-c",
                                          "model_providers.{provider}.stream_max_retries=0"},
                           .provider_key = {"model_provider"}},
+      // What `codex mcp add` writes; remote servers are streamable HTTP only.
+      .mcp = McpPlace{.kind = McpPlace::Kind::toml_tables,
+                      .file = config,
+                      .key = {"mcp_servers"},
+                      .sse = false,
+                      .headers_key = "http_headers"},
       .shelf = {.description = "OpenAI 官方命令行编程助手，在终端里对话写码、跑命令。",
                 .offered_model = "gpt-5.5",
                 .model_group = "gpt"},

@@ -11,6 +11,8 @@ ToolRecord cursor_record() {
       .unix_paths = {"/Applications/Cursor.app", "~/Applications/Cursor.app"},
       .windows_paths = {"%LOCALAPPDATA%/Programs/cursor/Cursor.exe"},
       .install = {Install::Kind::page, "https://cursor.com"},
+      // Cursor tells streamable HTTP from SSE itself.
+      .mcp = McpPlace{.file = {.path = ".cursor/mcp.json"}, .key = {"mcpServers"}},
       .shelf = {.description = "流行的 AI 代码编辑器，按说明把聊天接到中转线路。",
                 .website = "https://cursor.com",
                 .tutorial = {"打开 Cursor，按 Ctrl + , 进入设置，点左侧「Models」。",

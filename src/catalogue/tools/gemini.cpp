@@ -55,6 +55,8 @@ ToolRecord gemini_record() {
                                           R"({"general":{"enableAutoUpdate":false,"enableAutoUpdateNotification":false,)"
                                           R"("maxAttempts":1,"retryFetchErrors":false},)"
                                           R"("privacy":{"usageStatisticsEnabled":false}})"}}},
+      // What `gemini mcp add --scope user` writes; an address without a type is SSE.
+      .mcp = McpPlace{.file = settings, .key = {"mcpServers"}, .http_type = "http", .sse_type = "sse", .untyped_url = "sse"},
       .shelf = {.description = "Google 官方命令行助手，超长上下文，适合大仓库通读。",
                 .offered_model = "gemini-3.5-flash",
                 .model_group = "gemini"},

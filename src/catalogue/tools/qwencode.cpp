@@ -46,6 +46,8 @@ ToolRecord qwencode_record() {
           .settings_var = "QWEN_CODE_SYSTEM_SETTINGS_PATH",
           .settings_json = R"({"general":{"enableAutoUpdate":false,"disableAutoUpdate":true,"disableUpdateNag":true},)"
                            R"("privacy":{"usageStatisticsEnabled":false},"model":{"generationConfig":{"maxRetries":0}}})"},
+      // What `qwen mcp add --scope user` writes: streamable HTTP at "httpUrl", SSE at "url".
+      .mcp = McpPlace{.file = settings, .key = {"mcpServers"}, .http_url_key = "httpUrl", .untyped_url = "sse"},
       .shelf = {.description = "阿里通义千问命令行编程工具，中文友好。",
                 .offered_model = "qwen3.5-plus",
                 .model_group = "qwen"},

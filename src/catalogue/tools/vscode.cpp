@@ -11,6 +11,12 @@ ToolRecord vscode_record() {
       .unix_paths = {"/Applications/Visual Studio Code.app", "~/Applications/Visual Studio Code.app"},
       .windows_paths = {"%LOCALAPPDATA%/Programs/Microsoft VS Code/Code.exe", "%PROGRAMFILES%/Microsoft VS Code/Code.exe"},
       .install = {Install::Kind::page, "https://code.visualstudio.com"},
+      // The user's mcp.json of VS Code's default profile.
+      .mcp = McpPlace{.file = {.base = FileAt::Base::app_settings, .path = "Code/User/mcp.json"},
+                      .key = {"servers"},
+                      .stdio_type = "stdio",
+                      .http_type = "http",
+                      .sse_type = "sse"},
       .shelf = {
           .description = "微软 VS Code 编辑器，配合 AI 插件使用。",
           .website = "https://code.visualstudio.com",

@@ -36,7 +36,7 @@ export const card = (page: Page, id: string) => page.getByTestId(`tool-card-${id
 
 export async function goTo(
   page: Page,
-  label: '状态总览' | '工具管理' | '本机环境' | '新手说明',
+  label: '状态总览' | '工具管理' | 'MCP 服务' | '本机环境' | '新手说明',
 ): Promise<void> {
   await page.getByTestId('title-bar').getByRole('button', { name: label, exact: true }).click();
 }

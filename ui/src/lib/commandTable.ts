@@ -27,6 +27,13 @@ export const COMMANDS = {
   verify_tool: { args: ['toolId'], runs: 'pool' },
   load_saved_keys: { args: ['name'], runs: 'pool' },
   save_saved_keys: { args: ['name', 'value'], runs: 'pool' },
+  list_mcp_servers: { args: [], runs: 'now' },
+  add_mcp_server: { args: ['server'], runs: 'now' },
+  edit_mcp_server: { args: ['name', 'server'], runs: 'now' },
+  remove_mcp_server: { args: ['name'], runs: 'now' },
+  switch_mcp_server: { args: ['name', 'toolId', 'on'], runs: 'now' },
+  import_mcp_servers: { args: [], runs: 'now' },
+  test_mcp_server: { args: ['name'], runs: 'pool' },
   window: { args: ['op'], runs: 'now' },
 } as const;
 

@@ -8,6 +8,11 @@ import type {
   EnvStatus,
   HistoryEntry,
   HistoryFileDiff,
+  McpImportResult,
+  McpServer,
+  McpServerInput,
+  McpServerList,
+  McpTestResult,
   Route,
   RuntimeState,
   ToolDefinition,
@@ -77,6 +82,24 @@ export const load_saved_keys = (name: string) => invoke<string | null>('load_sav
 
 export const save_saved_keys = (name: string, value: string) =>
   invoke<true>('save_saved_keys', { name, value });
+
+// Orvane's list of MCP servers; the first call imports what the tools already have.
+export const list_mcp_servers = () => invoke<McpServerList>('list_mcp_servers');
+
+export const add_mcp_server = (server: McpServerInput) => invoke<McpServer>('add_mcp_server', { server });
+
+export const edit_mcp_server = (name: string, server: McpServerInput) =>
+  invoke<McpServer>('edit_mcp_server', { name, server });
+
+export const remove_mcp_server = (name: string) => invoke<true>('remove_mcp_server', { name });
+
+export const switch_mcp_server = (name: string, toolId: string, on: boolean) =>
+  invoke<McpServer>('switch_mcp_server', { name, toolId, on });
+
+export const import_mcp_servers = () => invoke<McpImportResult>('import_mcp_servers');
+
+// Starts the server or connects to it and lists its tools; up to 30 s.
+export const test_mcp_server = (name: string) => invoke<McpTestResult>('test_mcp_server', { name });
 
 // Window operations of the title bar. `isMaximized` answers a boolean, the
 // others `true`. `setSize` takes logical pixels.

@@ -115,6 +115,71 @@ export interface ToolDefinition {
   tutorial?: ToolTutorial;
   /** What keeps the tool from the relay, or what it needs besides; shown in its panel. */
   notice?: string;
+  mcp?: McpPlace;
+}
+
+// ---- MCP servers -----------------------------------------------------------------------------
+
+export type McpTransport = 'stdio' | 'http' | 'sse';
+
+/** Where a tool keeps its MCP servers (as the user would look for the file) and the kinds it takes. */
+export interface McpPlace {
+  file: string;
+  kinds: McpTransport[];
+}
+
+/** One server of Orvane's list. Environment values and headers arrive masked. */
+export interface McpServer {
+  name: string;
+  transport: McpTransport;
+  command?: string;
+  args?: string[];
+  env?: Record<string, string>;
+  url?: string;
+  headers?: Record<string, string>;
+  /** The tools it is on for. */
+  tools: string[];
+  /** Of those, the tools whose file no longer has it (changed by hand or restored from the history). */
+  missing?: string[];
+}
+
+/** What add and edit send. A null value keeps the stored one (the page only ever sees it masked). */
+export interface McpServerInput {
+  name: string;
+  transport: McpTransport;
+  command?: string;
+  args?: string[];
+  env?: Record<string, string | null>;
+  url?: string;
+  headers?: Record<string, string | null>;
+  tools: string[];
+}
+
+export interface McpImportVariant extends McpServer {
+  /** The command line or the address. */
+  text: string;
+  /** The definition in Orvane's list. */
+  listed: boolean;
+}
+
+export interface McpImportResult {
+  added: string[];
+  merged: string[];
+  conflicts: { name: string; variants: McpImportVariant[] }[];
+  problems: string[];
+}
+
+export interface McpServerList {
+  servers: McpServer[];
+  /** What the first use imported from the tools' files; null otherwise. */
+  imported: McpImportResult | null;
+}
+
+export interface McpTestResult {
+  serverName: string;
+  serverVersion: string;
+  protocolVersion: string;
+  tools: { name: string; description: string }[];
 }
 
 // The build-time settings of the core (get_app_settings): the program's version and every

@@ -2,6 +2,7 @@ import { useEffect, useState } from 'react';
 import { useTools } from '../state/ToolsProvider';
 import { EnvironmentPage } from '../pages/EnvironmentPage';
 import { GuidePage } from '../pages/GuidePage';
+import { McpPage } from '../pages/McpPage';
 import { StatusOverviewPage } from '../pages/StatusOverviewPage';
 import { ToolCatalogueView } from '../pages/ToolCatalogueView';
 import { PrecheckDialog } from '../panels/PrecheckDialog';
@@ -23,6 +24,8 @@ function PageBody({ page }: { page: PageId }) {
       return <GuidePage />;
     case 'apps':
       return <ToolCatalogueView />;
+    case 'mcp':
+      return <McpPage />;
   }
 }
 

@@ -11,6 +11,7 @@ export interface NavPage {
 export const navPages: readonly NavPage[] = [
   { id: 'news', label: '状态总览', kicker: 'PULSE' },
   { id: 'apps', label: '工具管理', kicker: 'STUDIO' },
+  { id: 'mcp', label: 'MCP 服务', kicker: 'MCP' },
   { id: 'localLlm', label: '本机环境', kicker: 'RUNTIME' },
   { id: 'courses', label: '新手说明', kicker: 'ACADEMY' },
 ];

@@ -12,7 +12,7 @@ import type {
 import type { KeyMap } from './derive';
 import type { RepairResult } from './repairs';
 
-export type PageId = 'news' | 'apps' | 'localLlm' | 'courses';
+export type PageId = 'news' | 'apps' | 'mcp' | 'localLlm' | 'courses';
 export type CategoryKey = 'all' | ToolCategory;
 
 export interface ToastRecord {

@@ -1,0 +1,191 @@
+#include "mcp/mcp_files.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include <toml++/toml.h>
+
+#include "catalogue/probe.h"
+#include "catalogue/tool_records.h"
+#include "formats/toml_edit.h"
+#include "platform/process.h"
+#include "profiles/file_helpers.h"
+
+namespace orvane {
+namespace {
+
+using Failure = std::unexpected<std::string>;
+
+std::string unusable(const std::filesystem::path& path, std::string_view kind) {
+  return "无法读取 " + lossy_utf8(path.string()) + "：不是有效的 " + std::string(kind) + "，未做修改";
+}
+
+// The file's text; empty when it is missing or blank. Fails when it is there but cannot be read as text.
+std::expected<std::string, std::string> file_text(const std::filesystem::path& path, std::string_view kind) {
+  auto file = read_regular_file(path);
+  if (!file) return platform::os_failure("无法读取 " + lossy_utf8(path.string()) + "：", file.error());
+  if (!*file) return std::string();
+  if (!is_valid_utf8((*file)->bytes)) return Failure(unusable(path, kind));
+  return std::move((*file)->bytes);
+}
+
+bool blank(std::string_view text) {
+  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+std::expected<Json, std::string> json_document(const std::filesystem::path& path) {
+  auto text = file_text(path, "JSON");
+  if (!text) return Failure(text.error());
+  if (blank(*text)) return Json::object();
+  std::optional<Json> document = parse_json(*text);
+  if (!document || !document->is_object()) return Failure(unusable(path, "JSON"));
+  return std::move(*document);
+}
+
+std::expected<toml_edit::Document, std::string> toml_document(const std::filesystem::path& path) {
+  auto text = file_text(path, "TOML");
+  if (!text) return Failure(text.error());
+  auto document = toml_edit::parse(*text);
+  if (!document) return Failure(unusable(path, "TOML"));
+  return std::move(*document);
+}
+
+// The object at the key path, created where missing; null when a value on the path is not an object.
+Json* object_at(Json& document, const McpPlace& place, bool create) {
+  Json* node = &document;
+  for (std::string_view key : place.key) {
+    auto found = node->find(std::string(key));
+    if (found == node->end()) {
+      if (!create) return nullptr;
+      found = node->emplace(std::string(key), Json::object()).first;
+    }
+    if (!found->is_object()) return nullptr;
+    node = &*found;
+  }
+  return node;
+}
+
+std::vector<std::string> key_path(const McpPlace& place, const std::string& name) {
+  std::vector<std::string> path(place.key.begin(), place.key.end());
+  path.push_back(name);
+  return path;
+}
+
+std::vector<std::string> texts(const Json& list) {
+  std::vector<std::string> out;
+  for (const Json& item : list) out.push_back(item.get<std::string>());
+  return out;
+}
+
+bool all_texts(const Json& value) {
+  return std::all_of(value.begin(), value.end(), [](const Json& item) { return item.is_string(); });
+}
+
+// The entry as TOML section values: what entry_for makes (texts, lists and tables of texts), and the
+// booleans and integers a tool's own entry may carry beside them. Fails on anything else, which a
+// whole-section write would lose.
+std::expected<toml_edit::SectionEntries, std::string> section_entries(const Json& entry, const std::string& name) {
+  toml_edit::SectionEntries out;
+  for (const auto& [key, value] : entry.items()) {
+    if (value.is_string())
+      out.emplace_back(key, value.get<std::string>());
+    else if (value.is_boolean())
+      out.emplace_back(key, value.get<bool>());
+    else if (value.is_number_integer())
+      out.emplace_back(key, value.get<std::int64_t>());
+    else if (value.is_array() && all_texts(value))
+      out.emplace_back(key, texts(value));
+    else if (value.is_object() && all_texts(value))
+      out.emplace_back(key, value.get<std::map<std::string, std::string>>());
+    else
+      return Failure("MCP 服务 " + name + " 的设置 " + key + " 形式复杂，Orvane 无法改写，请手动修改");
+  }
+  // In the order the tool itself writes them: what runs or is reached first.
+  auto rank = [](const std::string& key) {
+    constexpr std::string_view first[] = {"type", "command", "args", "url"};
+    return std::find(std::begin(first), std::end(first), key) - std::begin(first);
+  };
+  std::stable_sort(out.begin(), out.end(), [&](const auto& a, const auto& b) { return rank(a.first) < rank(b.first); });
+  return out;
+}
+
+std::expected<std::map<std::string, Json>, std::string> toml_entries(const McpPlace& place,
+                                                                     const std::filesystem::path& path) {
+  auto document = toml_document(path);
+  if (!document) return Failure(document.error());
+  std::map<std::string, Json> out;
+  toml::table root;
+  try {
+    root = toml::parse(toml_edit::render(*document));
+  } catch (const toml::parse_error&) {
+    return Failure(unusable(path, "TOML"));
+  }
+  const toml::node* node = &root;
+  for (std::string_view key : place.key) {
+    const toml::table* table = node->as_table();
+    node = table ? table->get(key) : nullptr;
+    if (!node) return out;
+  }
+  const toml::table* servers = node->as_table();
+  if (!servers) return out;
+  for (const auto& [name, value] : *servers) {
+    const toml::table* table = value.as_table();
+    if (!table) continue;
+    std::ostringstream json;
+    json << toml::json_formatter{*table};
+    if (auto entry = parse_json(json.str())) out.emplace(std::string(name.str()), std::move(*entry));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::expected<std::filesystem::path, std::string> mcp_file_path(const McpPlace& place) {
+  return file_path(place.file);
+}
+
+std::expected<std::map<std::string, Json>, std::string> read_mcp_entries(const McpPlace& place) {
+  auto path = mcp_file_path(place);
+  if (!path) return Failure(path.error());
+  if (place.kind == McpPlace::Kind::toml_tables) return toml_entries(place, *path);
+  auto document = json_document(*path);
+  if (!document) return Failure(document.error());
+  std::map<std::string, Json> out;
+  if (const Json* servers = object_at(*document, place, false))
+    for (const auto& [name, entry] : servers->items()) out.emplace(name, entry);
+  return out;
+}
+
+std::expected<void, std::string> write_mcp_entry(const McpPlace& place, const std::string& name,
+                                                 const std::optional<Json>& entry) {
+  auto path = mcp_file_path(place);
+  if (!path) return Failure(path.error());
+  if (place.kind == McpPlace::Kind::toml_tables) {
+    auto document = toml_document(*path);
+    if (!document) return Failure(document.error());
+    if (entry) {
+      auto values = section_entries(*entry, name);
+      if (!values) return Failure(values.error());
+      if (auto put = toml_edit::put_section(*document, key_path(place, name), *values); !put) return put;
+    } else {
+      auto removed = toml_edit::remove_table(*document, key_path(place, name));
+      if (!removed) return Failure(removed.error());
+      if (!*removed) return {};
+    }
+    return write_text_file(*path, toml_edit::render(*document), FileAccess::owner_only);
+  }
+  auto document = json_document(*path);
+  if (!document) return Failure(document.error());
+  Json* servers = object_at(*document, place, entry.has_value());
+  if (!servers) {
+    if (!entry) return {};
+    return Failure("无法写入 " + lossy_utf8(path->string()) + "：其中的 MCP 服务设置不是对象，未做修改");
+  }
+  if (entry)
+    (*servers)[name] = *entry;
+  else if (servers->erase(name) == 0)
+    return {};
+  return write_json_file(*path, *document, FileAccess::owner_only);
+}
+
+}  // namespace orvane

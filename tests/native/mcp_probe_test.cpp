@@ -1,0 +1,150 @@
+// The server test against the small MCP server of tests/mcp: over stdio, streamable HTTP and SSE it
+// lists the server's tools; a started server is ended with everything it started; failures say why.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "catalogue/probe.h"
+#include "mcp/mcp_probe.h"
+#include "platform/piped_child.h"
+#include "support/fixtures.h"
+
+namespace orvane {
+namespace {
+
+const std::string kServerScript = std::string(ORVANE_SOURCE_DIR) + "/tests/mcp/test-mcp-server.mjs";
+
+std::string node() {
+  static const std::string path = search_path("node").value_or("");
+  return path;
+}
+
+McpServer stdio_server(std::vector<std::string> extra = {}) {
+  McpServer server;
+  server.name = "test";
+  server.command = node();
+  server.args = {kServerScript};
+  server.args.insert(server.args.end(), extra.begin(), extra.end());
+  return server;
+}
+
+std::vector<std::string> tool_names(const McpProbeResult& result) {
+  std::vector<std::string> names;
+  for (const McpToolInfo& tool : result.tools) names.push_back(tool.name);
+  return names;
+}
+
+// Whether the process is gone (or only a zombie waiting for its parent to collect it).
+bool process_ended(pid_t pid) {
+  if (::kill(pid, 0) != 0) return true;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+// The test server listening on loopback in the given mode; ended with its group when the test ends.
+class RemoteServer {
+ public:
+  explicit RemoteServer(const std::vector<std::string>& mode) {
+    std::vector<std::string> argv = {node(), kServerScript};
+    argv.insert(argv.end(), mode.begin(), mode.end());
+    auto started = platform::PipedChild::start(argv);
+    EXPECT_TRUE(started);
+    if (!started) return;
+    child_.emplace(std::move(*started));
+    url_ = child_->read_line(std::chrono::steady_clock::now() + std::chrono::seconds(10)).value_or("");
+  }
+  const std::string& url() const { return url_; }
+
+ private:
+  std::optional<platform::PipedChild> child_;
+  std::string url_;
+};
+
+class McpProbeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (node().empty()) GTEST_SKIP() << "Node.js is not installed";
+  }
+};
+
+TEST_F(McpProbeTest, StdioServerListsItsToolsAndLeavesNoProcessBehind) {
+  test::TempDir dir;
+  const std::string pid_file = (dir.path() / "child.pid").string();
+  McpServer server = stdio_server({"--child-pid", pid_file});
+  server.env = {{"ORVANE_TEST_VALUE", "1"}};
+  auto result = probe_mcp_server(server, 20);
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(tool_names(*result), (std::vector<std::string>{"echo", "add"}));
+  EXPECT_EQ(result->server_name, "orvane-test-server");
+  EXPECT_EQ(result->tools[0].description, "Returns the text it is given.");
+  auto pid = test::read_file(pid_file);
+  ASSERT_TRUE(pid);
+  const pid_t grandchild = std::stoi(*pid);
+  for (int i = 0; i < 100 && !process_ended(grandchild); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(process_ended(grandchild)) << "the process the server started is still running";
+}
+
+TEST_F(McpProbeTest, RemoteServersOverStreamableHttpAndSse) {
+  struct Case {
+    const char* mode;
+    McpTransport transport;
+  };
+  for (const Case& c : {Case{"--http", McpTransport::http}, Case{"--sse", McpTransport::sse}}) {
+    SCOPED_TRACE(c.mode);
+    RemoteServer remote({c.mode, "0", "--header", "X-Api-Key=key-123456"});
+    ASSERT_TRUE(remote.url().starts_with("http://127.0.0.1:")) << remote.url();
+    McpServer server;
+    server.name = "remote";
+    server.transport = c.transport;
+    server.url = remote.url();
+    server.headers = {{"X-Api-Key", "key-123456"}};
+    auto result = probe_mcp_server(server, 10);
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(tool_names(*result), (std::vector<std::string>{"echo", "add"}));
+
+    server.headers = {{"X-Api-Key", "wrong"}};
+    auto refused = probe_mcp_server(server, 10);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "服务拒绝访问（HTTP 401），请检查请求头里的密钥");
+  }
+}
+
+TEST_F(McpProbeTest, FailuresSayWhyAndTheLimitHolds) {
+  McpServer missing = stdio_server();
+  missing.command = "orvane-no-such-server";
+  auto not_started = probe_mcp_server(missing, 5);
+  ASSERT_FALSE(not_started);
+  EXPECT_TRUE(not_started.error().starts_with("无法启动 orvane-no-such-server：")) << not_started.error();
+
+  McpServer quits = stdio_server();
+  quits.args = {"-e", "console.error('missing API key'); process.exit(3)"};
+  auto ended = probe_mcp_server(quits, 10);
+  ASSERT_FALSE(ended);
+  EXPECT_NE(ended.error().find("在回应 initialize 之前就退出了"), std::string::npos) << ended.error();
+  EXPECT_NE(ended.error().find("missing API key"), std::string::npos) << ended.error();
+
+  McpServer silent = stdio_server();
+  silent.args = {"-e", "setInterval(() => {}, 1000)"};
+  const auto start = std::chrono::steady_clock::now();
+  auto late = probe_mcp_server(silent, 1);
+  ASSERT_FALSE(late);
+  EXPECT_EQ(late.error(), "等待 initialize 的回应超时");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+
+  McpServer closed;
+  closed.name = "closed";
+  closed.transport = McpTransport::http;
+  closed.url = "http://127.0.0.1:9/mcp";
+  auto refused = probe_mcp_server(closed, 5);
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.error().starts_with("无法连接 http://127.0.0.1:9/mcp：")) << refused.error();
+}
+
+}  // namespace
+}  // namespace orvane
