@@ -94,6 +94,7 @@ describe('pages and shell', () => {
     const pages = [
       ['apps', '工具管理'],
       ['news', '状态总览'],
+      ['mcp', 'MCP 服务'],
       ['localLlm', '本机环境'],
       ['courses', '新手说明'],
     ] as const;

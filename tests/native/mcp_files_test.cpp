@@ -116,7 +116,9 @@ TEST_P(McpFilesTest, OnlyTheManagedServerChangesInEveryTool) {
     if (seeded) home.write(relative, seeded_file(place));
     const std::string original = home.read(relative);
     const std::optional<Json> original_document = parsed(place, original);
-    if (seeded) ASSERT_TRUE(original_document);
+    if (seeded) {
+      ASSERT_TRUE(original_document);
+    }
 
     // Every file, after every step: parses, keeps the hand-added server and every other setting.
     auto check_rest = [&](const std::vector<std::string>& ours) {

@@ -72,7 +72,7 @@ TEST_F(McpImportTest, SharedServerMergesAndDifferentOneIsAConflict) {
   ASSERT_EQ(conflict.variants.size(), 2u);
   EXPECT_EQ(conflict.variants[0].server.tools, std::vector<std::string>{"claude"});
   EXPECT_EQ(conflict.variants[1].server.tools, std::vector<std::string>{"gemini"});
-  EXPECT_EQ(result->added, (std::vector<std::string>{"docs", "files"}));
+  EXPECT_EQ(result->added, (std::vector<std::string>{"files", "docs"}));  // in the order first found
 
   // Importing changes no tool's file, and shows the keys masked.
   EXPECT_EQ(home.read(".claude.json"), claude);

@@ -15,6 +15,7 @@ const commands = vi.hoisted(() => ({
   load_saved_keys: vi.fn(async () => null),
   save_saved_keys: vi.fn(async () => true as const),
   is_tool_installed: vi.fn(),
+  list_mcp_servers: vi.fn(async () => ({ servers: [], imported: null })),
   window_op: vi.fn(),
 }));
 vi.mock('../lib/commands', () => commands);
@@ -36,6 +37,7 @@ describe('AppShell', () => {
     expect(screen.getByText('没有匹配的工具')).toBeInTheDocument();
     const headers: [string, string][] = [
       ['状态总览', 'PULSE'],
+      ['MCP 服务', 'MCP'],
       ['本机环境', 'RUNTIME'],
       ['新手说明', 'ACADEMY'],
     ];
