@@ -20,11 +20,11 @@ describe('MCP servers', () => {
 
     await page.getByRole('button', { name: '添加服务' }).click();
     const dialog = page.getByRole('dialog', { name: '添加 MCP 服务' });
-    await dialog.getByPlaceholder('filesystem').fill('files');
+    await dialog.getByRole('textbox', { name: /^名称/ }).fill('files');
     // The fake machine's "node" only answers its version: the real one runs the test server.
-    await dialog.getByPlaceholder('npx').fill(process.execPath);
-    await dialog.locator('textarea').first().fill(serverScript);
-    await dialog.locator('textarea').nth(1).fill('FILES_TOKEN=sk-e2e-files-5678');
+    await dialog.getByRole('textbox', { name: /^启动命令/ }).fill(process.execPath);
+    await dialog.getByRole('textbox', { name: /^命令参数/ }).fill(serverScript);
+    await dialog.getByRole('textbox', { name: /^环境变量/ }).fill('FILES_TOKEN=sk-e2e-files-5678');
     await dialog.getByRole('button', { name: '保存' }).click();
     await expectToast(page, 'ok', '已保存 files');
     const server = page.getByTestId('mcp-server-files');

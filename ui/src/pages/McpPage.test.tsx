@@ -95,9 +95,9 @@ describe('McpPage', () => {
     render(<McpPage />);
     fireEvent.click(await screen.findByRole('button', { name: '添加服务' }));
     const dialog = screen.getByRole('dialog', { name: '添加 MCP 服务' });
-    fireEvent.change(within(dialog).getByPlaceholderText('filesystem'), { target: { value: 'web' } });
+    fireEvent.change(within(dialog).getByRole('textbox', { name: /^名称/ }), { target: { value: 'web' } });
     fireEvent.click(within(dialog).getByRole('button', { name: '远程 HTTP' }));
-    fireEvent.change(within(dialog).getByPlaceholderText('https://example.com/mcp'), { target: { value: 'https://x.example/mcp' } });
+    fireEvent.change(within(dialog).getByRole('textbox', { name: /^服务地址/ }), { target: { value: 'https://x.example/mcp' } });
     fireEvent.click(within(dialog).getByRole('button', { name: '保存' }));
     expect(await within(dialog).findByRole('alert')).toHaveTextContent('已有名为 files 的 MCP 服务');
     fireEvent.click(within(dialog).getByRole('button', { name: '保存' }));

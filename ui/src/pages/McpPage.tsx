@@ -90,7 +90,10 @@ export function McpPage() {
     try {
       const list = await list_mcp_servers();
       setServers(list.servers);
-      if (list.imported) setImported(list.imported);
+      // The first use's import is shown when it found something; an asked-for import always is.
+      const found = list.imported;
+      if (found && found.added.length + found.merged.length + found.conflicts.length + found.problems.length)
+        setImported(found);
       setLoadError(null);
     } catch (e) {
       setLoadError(errorText(e));
