@@ -92,10 +92,6 @@ std::expected<void, std::string> erase_server(const ToolRecord& record, const st
                           [&]() -> WriteResult { return write_mcp_entry(*record.mcp, name, std::nullopt); });
 }
 
-std::expected<Servers, std::string> load_list() {
-  return load_or_import_mcp_servers();
-}
-
 std::expected<McpServer, std::string> saved(const Servers& list, const McpServer& server) {
   if (auto stored = save_mcp_servers(list); !stored) return Failure(stored.error());
   return server;
@@ -116,7 +112,7 @@ std::vector<const ToolRecord*> mcp_tool_records() {
 }
 
 std::expected<McpServer, std::string> add_mcp_server(const Json& definition) {
-  auto list = load_list();
+  auto list = load_or_import_mcp_servers();
   if (!list) return Failure(list.error());
   auto server = server_from_json(definition);
   if (!server) return Failure(server.error());
@@ -136,7 +132,7 @@ std::expected<McpServer, std::string> add_mcp_server(const Json& definition) {
 }
 
 std::expected<McpServer, std::string> edit_mcp_server(const std::string& name, const Json& definition) {
-  auto list = load_list();
+  auto list = load_or_import_mcp_servers();
   if (!list) return Failure(list.error());
   auto listed = find_server(*list, name);
   if (listed == list->end()) return Failure("找不到名为 " + name + " 的 MCP 服务");
@@ -144,27 +140,27 @@ std::expected<McpServer, std::string> edit_mcp_server(const std::string& name, c
   if (!server) return Failure(server.error());
   if (server->name != name)
     if (auto fresh = check_new_name(*list, server->name); !fresh) return Failure(fresh.error());
+  // Every tool it will be on for is checked before the first write, so none is left half changed.
   auto tools = checked_tools(*server);
   if (!tools) return Failure(tools.error());
-  // Every write is checked before the first one is made, so no tool is left half changed.
-  for (const std::string& tool_id : listed->tools)
-    if (is_on(*server, tool_id))
-      if (auto takes = check_takes(**mcp_record(tool_id), *server); !takes) return Failure(takes.error());
 
   McpServer before = *listed;
   McpServer& current = *listed;
   current = *server;
   current.tools.clear();
-  for (const ToolRecord* record : mcp_tool_records()) {
-    const std::string id(record->id);
+  const std::vector<const ToolRecord*> records = mcp_tool_records();
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const std::string id(records[i]->id);
     const bool was_on = is_on(before, id), now_on = is_on(*server, id);
     std::expected<void, std::string> written;
     if (now_on)
-      written = write_server(*record, current, name, was_on, "修改 MCP 服务 " + current.name);
+      written = write_server(*records[i], current, name, was_on, "修改 MCP 服务 " + current.name);
     else if (was_on)
-      written = erase_server(*record, name, "关闭 MCP 服务 " + name);
+      written = erase_server(*records[i], name, "关闭 MCP 服务 " + name);
     if (!written) {
-      if (was_on && !now_on) current.tools.push_back(id);
+      // The tools not reached keep it on in the list, so it stays theirs to switch off.
+      for (std::size_t j = i; j < records.size(); ++j)
+        if (is_on(before, records[j]->id)) current.tools.emplace_back(records[j]->id);
       (void)save_mcp_servers(*list);
       return Failure(written.error());
     }
@@ -174,7 +170,7 @@ std::expected<McpServer, std::string> edit_mcp_server(const std::string& name, c
 }
 
 std::expected<void, std::string> remove_mcp_server(const std::string& name) {
-  auto list = load_list();
+  auto list = load_or_import_mcp_servers();
   if (!list) return Failure(list.error());
   auto listed = find_server(*list, name);
   if (listed == list->end()) return Failure("找不到名为 " + name + " 的 MCP 服务");
@@ -192,7 +188,7 @@ std::expected<void, std::string> remove_mcp_server(const std::string& name) {
 }
 
 std::expected<McpServer, std::string> switch_mcp_server(const std::string& name, const std::string& tool_id, bool on) {
-  auto list = load_list();
+  auto list = load_or_import_mcp_servers();
   if (!list) return Failure(list.error());
   auto listed = find_server(*list, name);
   if (listed == list->end()) return Failure("找不到名为 " + name + " 的 MCP 服务");

@@ -85,30 +85,23 @@ Json masked(const std::map<std::string, std::string>& values) {
   return out;
 }
 
+struct TransportNames {
+  McpTransport transport;
+  std::string_view name, label;
+};
+// In the order of McpTransport.
+constexpr TransportNames kTransports[] = {{McpTransport::stdio, "stdio", "本地命令（stdio）"},
+                                          {McpTransport::http, "http", "远程（HTTP）"},
+                                          {McpTransport::sse, "sse", "远程（SSE）"}};
+
 }  // namespace
 
 std::string_view transport_name(McpTransport transport) {
-  switch (transport) {
-    case McpTransport::stdio:
-      return "stdio";
-    case McpTransport::http:
-      return "http";
-    case McpTransport::sse:
-      return "sse";
-  }
-  return "stdio";
+  return kTransports[static_cast<int>(transport)].name;
 }
 
 std::string_view transport_label(McpTransport transport) {
-  switch (transport) {
-    case McpTransport::stdio:
-      return "本地命令（stdio）";
-    case McpTransport::http:
-      return "远程（HTTP）";
-    case McpTransport::sse:
-      return "远程（SSE）";
-  }
-  return "";
+  return kTransports[static_cast<int>(transport)].label;
 }
 
 bool same_definition(const McpServer& a, const McpServer& b) {
@@ -159,14 +152,10 @@ std::expected<McpServer, std::string> server_from_json(const Json& json, const M
 
   auto transport = text_member(json, "transport");
   if (transport && transport->empty()) transport = "stdio";
-  if (transport == "stdio")
-    server.transport = McpTransport::stdio;
-  else if (transport == "http")
-    server.transport = McpTransport::http;
-  else if (transport == "sse")
-    server.transport = McpTransport::sse;
-  else
-    return Failure("MCP 服务的连接方式只能是 stdio、http 或 sse");
+  auto named = std::find_if(std::begin(kTransports), std::end(kTransports),
+                            [&](const TransportNames& t) { return transport && t.name == *transport; });
+  if (named == std::end(kTransports)) return Failure("MCP 服务的连接方式只能是 stdio、http 或 sse");
+  server.transport = named->transport;
 
   if (server.transport == McpTransport::stdio) {
     auto command = text_member(json, "command");
