@@ -69,8 +69,12 @@ McpImportResult import_mcp_servers(std::vector<McpServer>& list) {
     }
     for (const auto& [name, entry] : *entries) {
       auto server = server_from_entry(*record->mcp, name, entry);
-      // Only what Orvane's own list could hold: a name it accepts, a definition it can check.
-      if (!server || !server_from_json(server_json(*server))) continue;
+      if (!server) continue;  // neither a command nor an address: nothing Orvane could run or reach
+      // Only what Orvane's own list can hold: a name it accepts, a definition it can check.
+      if (auto usable = server_from_json(server_json(*server)); !usable) {
+        result.problems.push_back(std::string(record->name) + " 的 MCP 服务 " + name + " 未导入：" + usable.error());
+        continue;
+      }
       if (!finds.contains(name)) names.push_back(name);
       finds[name].emplace_back(std::string(record->id), Found{*server, tells_remote_kinds(*record->mcp)});
     }

@@ -52,6 +52,21 @@ TEST(DecodeArgs, TableOfCases) {
   }
 }
 
+// An object argument (a whole MCP server) reaches the handler as it was sent; anything else is refused.
+TEST(DecodeArgs, ObjectArguments) {
+  const Command add_like{"add_like", {{"server", ArgType::object}}, Runs::now, [](const Args& a) -> CommandResult {
+                           return Value::parse(a.object("server").dump());
+                         }};
+  auto decoded = decode_args(add_like, nlohmann::json::parse(R"({"server":{"name":"files","args":["-y"]}})"));
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(run_command(add_like, *decoded)->dump(), R"({"args":["-y"],"name":"files"})");
+  for (const char* args : {R"({})", R"({"server":null})", R"({"server":"{}"})", R"({"server":[1]})"}) {
+    auto refused = decode_args(add_like, nlohmann::json::parse(args));
+    ASSERT_FALSE(refused) << args;
+    EXPECT_EQ(refused.error(), "命令 add_like 的参数 server 缺失或类型错误（应为对象）") << args;
+  }
+}
+
 TEST(DecodeArgs, MissingOrNullOptionalReachesHandlerAsNone) {
   auto decoded = decode_args(apply_like, nlohmann::json::parse(R"({"toolId":"x","model":"m"})"));
   ASSERT_TRUE(decoded);

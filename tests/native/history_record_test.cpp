@@ -221,5 +221,23 @@ TEST(AppDataDir, FollowsEachDesktopsConvention) {
     EXPECT_EQ(platform::app_data_dir_for(c.flavour, "/home/u", c.xdg), c.expected) << c.xdg.value_or("-");
 }
 
+// Where applications keep their settings (VS Code's user mcp.json lies under it).
+TEST(AppSettingsDir, FollowsEachDesktopsConvention) {
+  using platform::Flavour;
+  struct Case {
+    Flavour flavour;
+    std::optional<std::string> xdg;
+    fs::path expected;
+  };
+  const Case cases[] = {
+      {Flavour::linux_desktop, std::nullopt, "/home/u/.config"},
+      {Flavour::linux_desktop, "/conf", "/conf"},
+      {Flavour::linux_desktop, "relative/conf", "/home/u/.config"},
+      {Flavour::macos, "/conf", "/home/u/Library/Application Support"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::app_settings_dir_for(c.flavour, "/home/u", c.xdg), c.expected) << c.xdg.value_or("-");
+}
+
 }  // namespace
 }  // namespace orvane

@@ -110,6 +110,10 @@ TEST_P(McpFilesTest, OnlyTheManagedServerChangesInEveryTool) {
   for (const ToolRecord* record : mcp_tool_records()) {
     SCOPED_TRACE(std::string(record->id));
     const McpPlace& place = *record->mcp;
+    if (!place.extra.empty()) {
+      ASSERT_TRUE(parse_json(place.extra).value_or(Json()).is_object()) << place.extra;
+    }
+    ASSERT_TRUE(place.untyped_url == "http" || place.untyped_url == "sse") << place.untyped_url;
     auto path = mcp_file_path(place);
     ASSERT_TRUE(path);
     const std::string relative = std::filesystem::relative(*path, home.path()).string();

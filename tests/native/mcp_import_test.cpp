@@ -32,7 +32,8 @@ class McpImportTest : public ::testing::Test {
                    "files": {"command": "npx", "args": ["-y", "files-server", "/srv"], "env": {"FILES_TOKEN": "tok-1234567"},
                              "trust": true},
                    "search": {"command": "npx", "args": ["search-b"]},
-                   "docs": {"url": "https://docs.example.com/sse"}}})");
+                   "docs": {"url": "https://docs.example.com/sse"},
+                   "my.tools": {"command": "uvx", "args": ["tools"]}}})");
     home.write(".codex/config.toml",
                "model = \"o3\"\n\n[mcp_servers.files]\ncommand = \"npx\"\nargs = [\"-y\", \"files-server\", \"/srv\"]\n"
                "env = { FILES_TOKEN = \"tok-1234567\" }\n");
@@ -73,6 +74,7 @@ TEST_F(McpImportTest, SharedServerMergesAndDifferentOneIsAConflict) {
   EXPECT_EQ(conflict.variants[0].server.tools, std::vector<std::string>{"claude"});
   EXPECT_EQ(conflict.variants[1].server.tools, std::vector<std::string>{"gemini"});
   EXPECT_EQ(result->added, (std::vector<std::string>{"files", "docs"}));  // in the order first found
+  EXPECT_EQ(result->problems, std::vector<std::string>{"Gemini CLI 的 MCP 服务 my.tools 未导入：MCP 服务名称只能用英文字母、数字、- 和 _，最多 64 个字符"});
 
   // Importing changes no tool's file, and shows the keys masked.
   EXPECT_EQ(home.read(".claude.json"), claude);

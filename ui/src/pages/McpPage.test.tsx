@@ -105,6 +105,19 @@ describe('McpPage', () => {
     expect(commands.add_mcp_server).toHaveBeenLastCalledWith({ name: 'web', transport: 'http', url: 'https://x.example/mcp', headers: {}, tools: [] });
   });
 
+  it('removes a server only once the removal is confirmed', async () => {
+    commands.remove_mcp_server.mockResolvedValue(true);
+    render(<McpPage />);
+    fireEvent.click(await screen.findByRole('button', { name: '删除 files' }));
+    const confirm = screen.getByRole('alertdialog', { name: '删除 files' });
+    fireEvent.click(within(confirm).getByRole('button', { name: '取消' }));
+    expect(screen.queryByRole('alertdialog')).not.toBeInTheDocument();
+    fireEvent.click(screen.getByRole('button', { name: '删除 files' }));
+    fireEvent.click(within(screen.getByRole('alertdialog')).getByRole('button', { name: '删除' }));
+    await waitFor(() => expect(commands.remove_mcp_server).toHaveBeenCalledWith('files'));
+    expect(commands.remove_mcp_server).toHaveBeenCalledTimes(1);
+  });
+
   it('tests a server and lists its tools, or says why it failed', async () => {
     commands.test_mcp_server
       .mockResolvedValueOnce({ serverName: 't', serverVersion: '1', protocolVersion: '2025-06-18', tools: [{ name: 'echo', description: '' }, { name: 'add', description: '' }] })

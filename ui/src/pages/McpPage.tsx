@@ -85,6 +85,7 @@ export function McpPage() {
   const [busy, setBusy] = useState<string | null>(null);
   const [tests, setTests] = useState<Record<string, TestState>>({});
   const [dialog, setDialog] = useState<{ editing: McpServer | null } | null>(null);
+  const [removing, setRemoving] = useState<string | null>(null);
 
   const load = useCallback(async () => {
     try {
@@ -128,7 +129,7 @@ export function McpPage() {
     });
 
   const onRemove = (server: McpServer) => {
-    if (!window.confirm(`删除 MCP 服务 ${server.name}？已打开它的工具会一并移除这一项。`)) return;
+    setRemoving(null);
     void run(server.name, async () => {
       await remove_mcp_server(server.name);
       await load();
@@ -233,7 +234,7 @@ export function McpPage() {
               <button type="button" aria-label={`编辑 ${server.name}`} title="编辑" onClick={() => setDialog({ editing: server })} className="rounded-md p-1.5 text-cyber-text-secondary hover:bg-cyber-elevated">
                 <Pencil size={15} />
               </button>
-              <button type="button" aria-label={`删除 ${server.name}`} title="删除" onClick={() => onRemove(server)} disabled={busy === server.name} className="rounded-md p-1.5 text-cyber-text-secondary hover:bg-cyber-elevated disabled:opacity-50">
+              <button type="button" aria-label={`删除 ${server.name}`} title="删除" onClick={() => setRemoving(server.name)} disabled={busy === server.name} className="rounded-md p-1.5 text-cyber-text-secondary hover:bg-cyber-elevated disabled:opacity-50">
                 <Trash2 size={15} />
               </button>
             </div>
@@ -247,6 +248,17 @@ export function McpPage() {
               ))
             )}
           </div>
+          {removing === server.name && (
+            <div role="alertdialog" aria-label={`删除 ${server.name}`} className="flex items-center gap-2 rounded-lg border border-alert-red/40 p-2.5 text-[13px]">
+              <span className="flex-1 text-cyber-text">删除 {server.name}？已打开它的工具会一并移除这一项，其余设置不动。</span>
+              <button type="button" onClick={() => setRemoving(null)} className="rounded-md border border-cyber-border px-3 py-1 text-cyber-text hover:bg-cyber-elevated">
+                取消
+              </button>
+              <button type="button" onClick={() => onRemove(server)} className="rounded-md bg-alert-red px-3 py-1 font-semibold text-white">
+                删除
+              </button>
+            </div>
+          )}
           <TestLine state={tests[server.name]} />
         </article>
       ))}
