@@ -47,9 +47,9 @@ describe('MCP servers', () => {
     expect(codex).toContain(`args = ["${serverScript}"]`);
 
     await server.getByRole('button', { name: '测试 files' }).click();
-    await expect.poll(() => server.getByTestId('mcp-test-result').textContent(), { timeout: 30_000 }).toBe(
-      '连接成功，可用工具 2 个：echo、add',
-    );
+    await expect
+      .poll(() => server.getByTestId('mcp-test-result').textContent(), { timeout: 30_000 })
+      .toBe('连接成功，可用工具 2 个：echo、add');
     await screenshot(page, 'mcp-servers');
 
     await server.getByRole('switch', { name: 'files 在 Codex CLI' }).click();

@@ -13,10 +13,18 @@ export function McpImportCard({ result, catalogue, onClose }: McpImportCardProps
   const toolName = (id: string) => catalogue.find((tool) => tool.id === id)?.name ?? id;
   const nothing = !result.added.length && !result.merged.length && !result.conflicts.length && !result.problems.length;
   return (
-    <section aria-label="导入结果" className="rounded-[14px] border border-cyber-border bg-cyber-surface p-4 shadow-cyber-card">
+    <section
+      aria-label="导入结果"
+      className="rounded-[14px] border border-cyber-border bg-cyber-surface p-4 shadow-cyber-card"
+    >
       <div className="mb-2 flex items-center justify-between">
         <span className="text-[14px] font-bold text-cyber-text">导入结果</span>
-        <button type="button" aria-label="关闭导入结果" onClick={onClose} className="rounded-md p-1 text-cyber-text-muted hover:bg-cyber-elevated">
+        <button
+          type="button"
+          aria-label="关闭导入结果"
+          onClick={onClose}
+          className="rounded-md p-1 text-cyber-text-muted hover:bg-cyber-elevated"
+        >
           <X size={14} />
         </button>
       </div>
@@ -30,7 +38,11 @@ export function McpImportCard({ result, catalogue, onClose }: McpImportCardProps
           </p>
         ))}
         {result.conflicts.map((conflict) => (
-          <div key={conflict.name} data-testid={`mcp-conflict-${conflict.name}`} className="rounded-lg border border-alert-amber/40 p-2.5">
+          <div
+            key={conflict.name}
+            data-testid={`mcp-conflict-${conflict.name}`}
+            className="rounded-lg border border-alert-amber/40 p-2.5"
+          >
             <div className="mb-1 flex items-center gap-1.5 font-semibold text-alert-amber">
               <TriangleAlert size={14} />
               同名冲突：{conflict.name}（未合并，各工具里的保持原样）

@@ -29,14 +29,33 @@ const status = (id: string, installed: boolean) => ({ id, installed }) as ToolSt
 const showToast = vi.fn();
 vi.mock('../state/ToolsProvider', () => ({
   useTools: () => ({
-    catalogue: [tool('claude', 'Claude Code', ['stdio', 'http', 'sse']), tool('codex', 'Codex CLI', ['stdio', 'http']), tool('cursor', 'Cursor', ['stdio', 'http', 'sse'])],
+    catalogue: [
+      tool('claude', 'Claude Code', ['stdio', 'http', 'sse']),
+      tool('codex', 'Codex CLI', ['stdio', 'http']),
+      tool('cursor', 'Cursor', ['stdio', 'http', 'sse']),
+    ],
     tools: [status('claude', true), status('codex', true), status('cursor', false)],
     showToast,
   }),
 }));
 
-const files: McpServer = { name: 'files', transport: 'stdio', command: 'npx', args: ['-y', 'files'], env: { TOKEN: '****1234' }, tools: ['claude'], missing: [] };
-const events: McpServer = { name: 'events', transport: 'sse', url: 'http://127.0.0.1:9/sse', headers: {}, tools: ['cursor'], missing: ['cursor'] };
+const files: McpServer = {
+  name: 'files',
+  transport: 'stdio',
+  command: 'npx',
+  args: ['-y', 'files'],
+  env: { TOKEN: '****1234' },
+  tools: ['claude'],
+  missing: [],
+};
+const events: McpServer = {
+  name: 'events',
+  transport: 'sse',
+  url: 'http://127.0.0.1:9/sse',
+  headers: {},
+  tools: ['cursor'],
+  missing: ['cursor'],
+};
 
 describe('McpPage', () => {
   beforeEach(() => {
@@ -51,8 +70,24 @@ describe('McpPage', () => {
           {
             name: 'search',
             variants: [
-              { name: 'search', transport: 'stdio', command: 'npx', args: ['a'], tools: ['claude'], text: 'npx a', listed: false },
-              { name: 'search', transport: 'stdio', command: 'npx', args: ['b'], tools: ['codex'], text: 'npx b', listed: false },
+              {
+                name: 'search',
+                transport: 'stdio',
+                command: 'npx',
+                args: ['a'],
+                tools: ['claude'],
+                text: 'npx a',
+                listed: false,
+              },
+              {
+                name: 'search',
+                transport: 'stdio',
+                command: 'npx',
+                args: ['b'],
+                tools: ['codex'],
+                text: 'npx b',
+                listed: false,
+              },
             ],
           },
         ],
@@ -74,7 +109,10 @@ describe('McpPage', () => {
     const sse = screen.getByTestId('mcp-server-events');
     expect(within(sse).getByRole('switch', { name: 'events 在 Codex CLI' })).toBeDisabled();
     expect(within(sse).getByText('（不支持）')).toBeInTheDocument();
-    expect(within(sse).getByRole('switch', { name: 'events 在 Cursor' })).toHaveAttribute('title', 'Cursor 的配置文件里已没有它，再打开一次即可写回');
+    expect(within(sse).getByRole('switch', { name: 'events 在 Cursor' })).toHaveAttribute(
+      'title',
+      'Cursor 的配置文件里已没有它，再打开一次即可写回',
+    );
 
     const conflict = screen.getByTestId('mcp-conflict-search');
     expect(within(conflict).getByText('Claude Code：npx a')).toBeInTheDocument();
@@ -91,18 +129,28 @@ describe('McpPage', () => {
   });
 
   it('adds a server through the form and shows the core’s failure in the form', async () => {
-    commands.add_mcp_server.mockRejectedValueOnce('已有名为 files 的 MCP 服务').mockResolvedValueOnce({ ...files, name: 'web' });
+    commands.add_mcp_server
+      .mockRejectedValueOnce('已有名为 files 的 MCP 服务')
+      .mockResolvedValueOnce({ ...files, name: 'web' });
     render(<McpPage />);
     fireEvent.click(await screen.findByRole('button', { name: '添加服务' }));
     const dialog = screen.getByRole('dialog', { name: '添加 MCP 服务' });
     fireEvent.change(within(dialog).getByRole('textbox', { name: /^名称/ }), { target: { value: 'web' } });
     fireEvent.click(within(dialog).getByRole('button', { name: '远程 HTTP' }));
-    fireEvent.change(within(dialog).getByRole('textbox', { name: /^服务地址/ }), { target: { value: 'https://x.example/mcp' } });
+    fireEvent.change(within(dialog).getByRole('textbox', { name: /^服务地址/ }), {
+      target: { value: 'https://x.example/mcp' },
+    });
     fireEvent.click(within(dialog).getByRole('button', { name: '保存' }));
     expect(await within(dialog).findByRole('alert')).toHaveTextContent('已有名为 files 的 MCP 服务');
     fireEvent.click(within(dialog).getByRole('button', { name: '保存' }));
     await waitFor(() => expect(screen.queryByRole('dialog')).not.toBeInTheDocument());
-    expect(commands.add_mcp_server).toHaveBeenLastCalledWith({ name: 'web', transport: 'http', url: 'https://x.example/mcp', headers: {}, tools: [] });
+    expect(commands.add_mcp_server).toHaveBeenLastCalledWith({
+      name: 'web',
+      transport: 'http',
+      url: 'https://x.example/mcp',
+      headers: {},
+      tools: [],
+    });
   });
 
   it('removes a server only once the removal is confirmed', async () => {
@@ -120,7 +168,15 @@ describe('McpPage', () => {
 
   it('tests a server and lists its tools, or says why it failed', async () => {
     commands.test_mcp_server
-      .mockResolvedValueOnce({ serverName: 't', serverVersion: '1', protocolVersion: '2025-06-18', tools: [{ name: 'echo', description: '' }, { name: 'add', description: '' }] })
+      .mockResolvedValueOnce({
+        serverName: 't',
+        serverVersion: '1',
+        protocolVersion: '2025-06-18',
+        tools: [
+          { name: 'echo', description: '' },
+          { name: 'add', description: '' },
+        ],
+      })
       .mockRejectedValueOnce('无法启动 npx：No such file or directory (os error 2)');
     render(<McpPage />);
     fireEvent.click(await screen.findByRole('button', { name: '测试 files' }));

@@ -19,11 +19,17 @@ import { McpImportCard } from './McpImportCard';
 import { McpServerDialog } from './McpServerDialog';
 import { definitionText, transportLabels } from './mcpForm';
 
-const intro = '在这里统一维护 MCP 服务，按工具打开开关，就会写进该工具自己的配置文件（只改这一项，可在历史记录里撤销）。';
+const intro =
+  '在这里统一维护 MCP 服务，按工具打开开关，就会写进该工具自己的配置文件（只改这一项，可在历史记录里撤销）。';
 
 type TestState = { running: true } | { running: false; result?: McpTestResult; error?: string };
 
-function ToolSwitch({ server, tool, busy, onSwitch }: {
+function ToolSwitch({
+  server,
+  tool,
+  busy,
+  onSwitch,
+}: {
   server: McpServer;
   tool: ToolDefinition;
   busy: boolean;
@@ -47,11 +53,15 @@ function ToolSwitch({ server, tool, busy, onSwitch }: {
       disabled={busy || (!takes && !on)}
       onClick={() => onSwitch(!on || missing)}
       className={`flex items-center gap-2 rounded-lg border px-2.5 py-1.5 text-xs transition-colors disabled:cursor-not-allowed disabled:opacity-50 ${
-        on ? 'border-cyber-accent/50 bg-cyber-accent/10 text-cyber-text' : 'border-cyber-border text-cyber-text-secondary hover:bg-cyber-elevated'
+        on
+          ? 'border-cyber-accent/50 bg-cyber-accent/10 text-cyber-text'
+          : 'border-cyber-border text-cyber-text-secondary hover:bg-cyber-elevated'
       }`}
     >
       <span className={`relative h-3.5 w-6 rounded-full ${on ? 'bg-cyber-accent' : 'bg-cyber-border'}`}>
-        <span className={`absolute top-0.5 h-2.5 w-2.5 rounded-full bg-white transition-all ${on ? 'left-3' : 'left-0.5'}`} />
+        <span
+          className={`absolute top-0.5 h-2.5 w-2.5 rounded-full bg-white transition-all ${on ? 'left-3' : 'left-0.5'}`}
+        />
       </span>
       {tool.name}
       {!takes && <span className="text-cyber-text-muted">（不支持）</span>}
@@ -107,7 +117,8 @@ export function McpPage() {
 
   const mcpTools = catalogue.filter((tool) => tool.mcp);
   const installed = (id: string) => statuses.some((status) => status.id === id && status.installed);
-  const shownTools = (server: McpServer) => mcpTools.filter((tool) => installed(tool.id) || server.tools.includes(tool.id));
+  const shownTools = (server: McpServer) =>
+    mcpTools.filter((tool) => installed(tool.id) || server.tools.includes(tool.id));
 
   const run = async (key: string, action: () => Promise<void>) => {
     setBusy(key);
@@ -228,13 +239,33 @@ export function McpPage() {
               )}
             </div>
             <div className="flex shrink-0 gap-1">
-              <button type="button" aria-label={`测试 ${server.name}`} title="测试" onClick={() => void onTest(server)} disabled={tests[server.name]?.running} className="rounded-md p-1.5 text-cyber-text-secondary hover:bg-cyber-elevated disabled:opacity-50">
+              <button
+                type="button"
+                aria-label={`测试 ${server.name}`}
+                title="测试"
+                onClick={() => void onTest(server)}
+                disabled={tests[server.name]?.running}
+                className="rounded-md p-1.5 text-cyber-text-secondary hover:bg-cyber-elevated disabled:opacity-50"
+              >
                 <FlaskConical size={15} />
               </button>
-              <button type="button" aria-label={`编辑 ${server.name}`} title="编辑" onClick={() => setDialog({ editing: server })} className="rounded-md p-1.5 text-cyber-text-secondary hover:bg-cyber-elevated">
+              <button
+                type="button"
+                aria-label={`编辑 ${server.name}`}
+                title="编辑"
+                onClick={() => setDialog({ editing: server })}
+                className="rounded-md p-1.5 text-cyber-text-secondary hover:bg-cyber-elevated"
+              >
                 <Pencil size={15} />
               </button>
-              <button type="button" aria-label={`删除 ${server.name}`} title="删除" onClick={() => setRemoving(server.name)} disabled={busy === server.name} className="rounded-md p-1.5 text-cyber-text-secondary hover:bg-cyber-elevated disabled:opacity-50">
+              <button
+                type="button"
+                aria-label={`删除 ${server.name}`}
+                title="删除"
+                onClick={() => setRemoving(server.name)}
+                disabled={busy === server.name}
+                className="rounded-md p-1.5 text-cyber-text-secondary hover:bg-cyber-elevated disabled:opacity-50"
+              >
                 <Trash2 size={15} />
               </button>
             </div>
@@ -244,17 +275,37 @@ export function McpPage() {
               <span className="text-xs text-cyber-text-muted">本机还没有装能用 MCP 服务的工具。</span>
             ) : (
               shownTools(server).map((tool) => (
-                <ToolSwitch key={tool.id} server={server} tool={tool} busy={busy === server.name} onSwitch={(on) => void onSwitch(server, tool, on)} />
+                <ToolSwitch
+                  key={tool.id}
+                  server={server}
+                  tool={tool}
+                  busy={busy === server.name}
+                  onSwitch={(on) => void onSwitch(server, tool, on)}
+                />
               ))
             )}
           </div>
           {removing === server.name && (
-            <div role="alertdialog" aria-label={`删除 ${server.name}`} className="flex items-center gap-2 rounded-lg border border-alert-red/40 p-2.5 text-[13px]">
-              <span className="flex-1 text-cyber-text">删除 {server.name}？已打开它的工具会一并移除这一项，其余设置不动。</span>
-              <button type="button" onClick={() => setRemoving(null)} className="rounded-md border border-cyber-border px-3 py-1 text-cyber-text hover:bg-cyber-elevated">
+            <div
+              role="alertdialog"
+              aria-label={`删除 ${server.name}`}
+              className="flex items-center gap-2 rounded-lg border border-alert-red/40 p-2.5 text-[13px]"
+            >
+              <span className="flex-1 text-cyber-text">
+                删除 {server.name}？已打开它的工具会一并移除这一项，其余设置不动。
+              </span>
+              <button
+                type="button"
+                onClick={() => setRemoving(null)}
+                className="rounded-md border border-cyber-border px-3 py-1 text-cyber-text hover:bg-cyber-elevated"
+              >
                 取消
               </button>
-              <button type="button" onClick={() => onRemove(server)} className="rounded-md bg-alert-red px-3 py-1 font-semibold text-white">
+              <button
+                type="button"
+                onClick={() => onRemove(server)}
+                className="rounded-md bg-alert-red px-3 py-1 font-semibold text-white"
+              >
                 删除
               </button>
             </div>

@@ -88,31 +88,70 @@ export function McpServerDialog({ editing, onSave, onClose }: McpServerDialogPro
           }}
         >
           <Field label="名称" hint="英文字母、数字、- 和 _，写进各工具配置时就用这个名字。">
-            <input autoFocus className={fieldClass} value={form.name} onChange={(e) => set({ name: e.target.value })} placeholder="filesystem" />
+            <input
+              autoFocus
+              className={fieldClass}
+              value={form.name}
+              onChange={(e) => set({ name: e.target.value })}
+              placeholder="filesystem"
+            />
           </Field>
           <div>
             <span className="mb-1 block text-sm text-cyber-text-secondary">连接方式</span>
-            <SegmentedSwitch segments={transportSegments} value={form.transport} onChange={(transport) => set({ transport })} textSize="text-sm" />
+            <SegmentedSwitch
+              segments={transportSegments}
+              value={form.transport}
+              onChange={(transport) => set({ transport })}
+              textSize="text-sm"
+            />
           </div>
           {form.transport === 'stdio' ? (
             <>
               <Field label="启动命令">
-                <input className={fieldClass} value={form.command} onChange={(e) => set({ command: e.target.value })} placeholder="npx" />
+                <input
+                  className={fieldClass}
+                  value={form.command}
+                  onChange={(e) => set({ command: e.target.value })}
+                  placeholder="npx"
+                />
               </Field>
               <Field label="命令参数" hint="每行一个参数。">
-                <textarea rows={3} className={`${fieldClass} font-mono`} value={form.args} onChange={(e) => set({ args: e.target.value })} placeholder={'-y\n@modelcontextprotocol/server-filesystem\n/home/me/docs'} />
+                <textarea
+                  rows={3}
+                  className={`${fieldClass} font-mono`}
+                  value={form.args}
+                  onChange={(e) => set({ args: e.target.value })}
+                  placeholder={'-y\n@modelcontextprotocol/server-filesystem\n/home/me/docs'}
+                />
               </Field>
               <Field label="环境变量" hint="每行一个「名称=值」。已保存的值只显示末四位，不改就保留原值。">
-                <textarea rows={2} className={`${fieldClass} font-mono`} value={form.env} onChange={(e) => set({ env: e.target.value })} placeholder="API_KEY=sk-..." />
+                <textarea
+                  rows={2}
+                  className={`${fieldClass} font-mono`}
+                  value={form.env}
+                  onChange={(e) => set({ env: e.target.value })}
+                  placeholder="API_KEY=sk-..."
+                />
               </Field>
             </>
           ) : (
             <>
               <Field label="服务地址">
-                <input className={`${fieldClass} font-mono`} value={form.url} onChange={(e) => set({ url: e.target.value })} placeholder={form.transport === 'sse' ? 'https://example.com/sse' : 'https://example.com/mcp'} />
+                <input
+                  className={`${fieldClass} font-mono`}
+                  value={form.url}
+                  onChange={(e) => set({ url: e.target.value })}
+                  placeholder={form.transport === 'sse' ? 'https://example.com/sse' : 'https://example.com/mcp'}
+                />
               </Field>
               <Field label="请求头" hint="每行一个「名称: 值」。已保存的值只显示末四位，不改就保留原值。">
-                <textarea rows={2} className={`${fieldClass} font-mono`} value={form.headers} onChange={(e) => set({ headers: e.target.value })} placeholder="Authorization: Bearer ..." />
+                <textarea
+                  rows={2}
+                  className={`${fieldClass} font-mono`}
+                  value={form.headers}
+                  onChange={(e) => set({ headers: e.target.value })}
+                  placeholder="Authorization: Bearer ..."
+                />
               </Field>
             </>
           )}
@@ -122,10 +161,18 @@ export function McpServerDialog({ editing, onSave, onClose }: McpServerDialogPro
             </p>
           )}
           <div className="flex justify-end gap-2">
-            <button type="button" onClick={onClose} className="rounded-lg border border-cyber-border px-4 py-2 text-sm text-cyber-text hover:bg-cyber-elevated">
+            <button
+              type="button"
+              onClick={onClose}
+              className="rounded-lg border border-cyber-border px-4 py-2 text-sm text-cyber-text hover:bg-cyber-elevated"
+            >
               取消
             </button>
-            <button type="submit" disabled={saving} className="rounded-lg bg-cyber-accent px-4 py-2 text-sm font-semibold text-white hover:bg-cyber-accent-secondary disabled:opacity-50">
+            <button
+              type="submit"
+              disabled={saving}
+              className="rounded-lg bg-cyber-accent px-4 py-2 text-sm font-semibold text-white hover:bg-cyber-accent-secondary disabled:opacity-50"
+            >
               {saving ? '保存中…' : '保存'}
             </button>
           </div>

@@ -14,7 +14,15 @@ export interface McpForm {
   headers: string;
 }
 
-export const emptyForm: McpForm = { name: '', transport: 'stdio', command: '', args: '', env: '', url: '', headers: '' };
+export const emptyForm: McpForm = {
+  name: '',
+  transport: 'stdio',
+  command: '',
+  args: '',
+  env: '',
+  url: '',
+  headers: '',
+};
 
 function lines(text: string): string[] {
   return text
