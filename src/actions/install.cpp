@@ -55,7 +55,7 @@ std::expected<void, std::string> run_tool_install_action(std::string_view tool_i
     return {};
   }
   return write_and_open_script(ScriptKind::install, tool_id,
-                               install_script_text(tool_display_name(tool_id), action->value));
+                               install_script_text(tool_display_name(tool_id), action->value, script_terminal()));
 }
 
 std::expected<void, std::string> uninstall_tool(std::string_view) {

@@ -133,7 +133,7 @@ std::expected<void, std::string> launch_tool(std::string_view tool_id) {
   if (found.location && !found.on_search_path) script.tool_dir = fs::path(*found.location).parent_path().string();
   // A chosen executable may have any name: it is run by its path.
   if (found.chosen) script.command_line.replace(0, tool->command.size(), shell_single_quote(*found.location));
-  return write_and_open_script(ScriptKind::launch, tool->id, launch_script_text(script));
+  return write_and_open_script(ScriptKind::launch, tool->id, launch_script_text(script, script_terminal()));
 }
 
 }  // namespace orvane

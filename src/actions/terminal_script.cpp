@@ -45,6 +45,8 @@ KindTexts texts_of(ScriptKind kind) {
   return {"orvane_install_", "创建安装脚本失败: ", "启动安装失败: "};
 }
 
+ScriptTerminal chosen_terminal = ScriptTerminal::new_window;
+
 std::string with(std::string_view prefix, const std::string& text) {
   return std::string(prefix) + text;
 }
@@ -81,7 +83,29 @@ std::expected<fs::path, std::string> write_script_file(std::string_view tool_id,
   return fs::path(path);
 }
 
+// The script run by bash in this process's own terminal: a launch replaces this process, an install is
+// waited for.
+std::expected<void, std::string> run_in_current_terminal(ScriptKind kind, const fs::path& script,
+                                                         const KindTexts& texts) {
+  const std::vector<std::string> argv = {"/bin/bash", script.string()};
+  if (kind == ScriptKind::launch) return std::unexpected(with("启动失败: ", platform::exec_replacing(argv)));
+  auto status = platform::run_attached(argv);
+  std::error_code ignored;
+  fs::remove(script, ignored);
+  if (!status) return std::unexpected(with(texts.start_failed, status.error()));
+  if (*status != 0) return std::unexpected("安装没有完成（退出码 " + std::to_string(*status) + "）");
+  return {};
+}
+
 }  // namespace
+
+void set_script_terminal(ScriptTerminal where) {
+  chosen_terminal = where;
+}
+
+ScriptTerminal script_terminal() {
+  return chosen_terminal;
+}
 
 std::string shell_single_quote(std::string_view value) {
   std::string out = "'";
@@ -95,7 +119,7 @@ std::string shell_single_quote(std::string_view value) {
   return out;
 }
 
-std::string launch_script_text(const LaunchScript& script) {
+std::string launch_script_text(const LaunchScript& script, ScriptTerminal where) {
   std::string text = "#!/bin/bash\n";
   // The script can carry an API key; it removes its own file at once (bash keeps reading the open file).
   text += "rm -f -- \"$0\"\n";
@@ -107,11 +131,12 @@ std::string launch_script_text(const LaunchScript& script) {
   for (std::string_view name : script.unset_vars) text += "unset " + std::string(name) + " 2>/dev/null\n";
   for (const EnvExport& e : script.exports)
     text += "export " + e.name + "=" + shell_single_quote(e.value) + "\n";
-  text += script.command_line + "; exec $SHELL\n";
-  return text;
+  if (where == ScriptTerminal::current) return text + "exec " + script.command_line + "\n";
+  return text + script.command_line + "; exec $SHELL\n";
 }
 
-std::string install_script_text(std::string_view display_name, std::string_view install_command) {
+std::string install_script_text(std::string_view display_name, std::string_view install_command,
+                                ScriptTerminal where) {
   std::string text = "#!/bin/bash\n";
   text += profile_preamble;
   text += install_path_line;
@@ -120,6 +145,7 @@ std::string install_script_text(std::string_view display_name, std::string_view 
   text += rule_echo;
   text += "echo\n";
   text += std::string(install_command) + "\n";
+  if (where == ScriptTerminal::current) return text + "status=$?\necho\nexit $status\n";
   text += "echo\n";
   text += rule_echo;
   text += "echo \"安装流程结束。关闭本窗口，回 Orvane 点「刷新」。\"\n";
@@ -133,6 +159,7 @@ std::expected<void, std::string> write_and_open_script(ScriptKind kind, std::str
   const KindTexts texts = texts_of(kind);
   auto path = write_script_file(tool_id, text, texts);
   if (!path) return std::unexpected(path.error());
+  if (chosen_terminal == ScriptTerminal::current) return run_in_current_terminal(kind, *path, texts);
   if (auto started = platform::run_in_terminal(*path); !started)
     return std::unexpected(with(texts.start_failed, started.error()));
   return {};

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "actions/override_vars.h"
+#include "actions/terminal_script.h"
 #include "catalogue/catalogue.h"
 #include "diagnosis/env_repair.h"
 #include "environment/runtime_install.h"
@@ -48,7 +49,9 @@ std::expected<std::string, std::string> repair(std::string_view issue_id) {
   if (issue_id.starts_with("runtime:")) {
     std::string_view id = issue_id.substr(std::string_view("runtime:").size());
     if (auto started = install_runtime(id); !started) return std::unexpected(started.error());
-    return "已打开 " + std::string(find_runtime(id)->name) + " 的安装窗口，装好后 Orvane 会自动重新检测。";
+    const std::string name(find_runtime(id)->name);
+    if (script_terminal() == ScriptTerminal::current) return name + " 的安装已在当前终端里运行完。";
+    return "已打开 " + name + " 的安装窗口，装好后 Orvane 会自动重新检测。";
   }
   if (issue_id.starts_with("config:")) {
     if (auto reset = reset_config(issue_id.substr(std::string_view("config:").size())); !reset)

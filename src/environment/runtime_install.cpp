@@ -89,7 +89,7 @@ std::expected<void, std::string> install_runtime(std::string_view id) {
   auto command = runtime_install_command(id, platform::current_flavour());
   if (!command) return std::unexpected("该项无需或无法自动安装");
   return write_and_open_script(ScriptKind::install, id,
-                               install_script_text(find_runtime(id)->name, *command));
+                               install_script_text(find_runtime(id)->name, *command, script_terminal()));
 }
 
 }  // namespace orvane

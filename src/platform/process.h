@@ -14,6 +14,16 @@ namespace orvane::platform {
 // system's text (for example "No such file or directory (os error 2)") when it cannot be started.
 std::expected<void, std::string> spawn_detached(const std::vector<std::string>& argv);
 
+// Runs argv (argv[0] searched on PATH when it has no "/") in this process's own terminal: stdin, stdout and
+// stderr are shared, and this process ignores Ctrl-C and Ctrl-\ until it ends, so they reach the program
+// alone. Answers its exit status (128 + the signal's number when a signal ended it); fails with the
+// system's text when it cannot be started.
+std::expected<int, std::string> run_attached(const std::vector<std::string>& argv);
+
+// Replaces this process with argv (argv[0] searched on PATH when it has no "/"), after flushing stdout and
+// stderr. Returns only when that fails, with the system's text.
+std::string exec_replacing(const std::vector<std::string>& argv);
+
 // The system's text for an errno value: its description followed by " (os error N)".
 std::string os_error_text(int error_number);
 // The same in Chinese for the texts the user reads: "磁盘空间不足（错误码 28）".

@@ -1,5 +1,7 @@
 #include "platform/terminal.h"
 
+#include <cstdlib>
+
 #include "catalogue/probe.h"
 #include "platform/process.h"
 #include "platform/terminal_argv.h"
@@ -13,6 +15,20 @@ static std::string no_terminal_text() {
     names += name;
   }
   return "找不到可用的终端程序（已查找 " + names + "），请先安装其中之一";
+}
+
+static bool has_display() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* value = std::getenv(name); value && *value) return true;
+  return false;
+}
+
+bool can_open_terminal_window(Flavour flavour) {
+  if (flavour == Flavour::macos) return true;
+  if (!has_display()) return false;
+  for (std::string_view name : linux_terminals())
+    if (search_path(name)) return true;
+  return false;
 }
 
 std::expected<void, std::string> run_in_terminal(const std::filesystem::path& script, Flavour flavour) {

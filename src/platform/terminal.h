@@ -15,4 +15,8 @@ namespace orvane::platform {
 std::expected<void, std::string> run_in_terminal(const std::filesystem::path& script,
                                                  Flavour flavour = current_flavour());
 
+// Whether run_in_terminal can show a window: always on macOS; on Linux when a display is set (DISPLAY or
+// WAYLAND_DISPLAY) and one of linux_terminals() is on PATH.
+bool can_open_terminal_window(Flavour flavour = current_flavour());
+
 }  // namespace orvane::platform

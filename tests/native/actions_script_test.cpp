@@ -71,6 +71,23 @@ TEST(LaunchScriptText, QuotesTheFolderAndExportsAndFallsBackToTmp) {
   EXPECT_EQ(no_home.back(), "cursor; exec $SHELL");  // editors have no overriding variables
 }
 
+// In the terminal the command was typed in, the scripts end with the tool itself, or with the install
+// command's status, instead of the user's shell.
+TEST(ScriptText, InTheCurrentTerminalTheToolTakesOverAndAnInstallEndsWithItsStatus) {
+  LaunchScript script{"/home/u", {"GEMINI_API_KEY"}, {}, "gemini --model 'x'"};
+  const auto window = test::split_at(launch_script_text(script));
+  const auto here = test::split_at(launch_script_text(script, ScriptTerminal::current));
+  ASSERT_EQ(here.size(), window.size());
+  EXPECT_EQ(here.back(), "exec gemini --model 'x'");
+  EXPECT_TRUE(std::equal(here.begin(), here.end() - 1, window.begin()));
+
+  const auto install = test::split_at(install_script_text("ZeroClaw", "cargo install zeroclaw", ScriptTerminal::current));
+  ASSERT_EQ(install.size(), 13u);
+  EXPECT_EQ(install[9], "cargo install zeroclaw");
+  EXPECT_EQ(std::vector<std::string>(install.begin() + 10, install.end()),
+            (std::vector<std::string>{"status=$?", "echo", "exit $status"}));
+}
+
 TEST(InstallScriptText, FifteenLinesAroundTheCommand) {
   const std::string rule = "echo \"" + std::string(44, '=') + "\"";
   EXPECT_EQ(test::split_at(install_script_text("ZeroClaw", "cargo install zeroclaw")),
