@@ -5,6 +5,7 @@
 #include "app/app_settings_command.h"
 #include "app/saved_keys_commands.h"
 #include "catalogue/catalogue_commands.h"
+#include "catalogue/relay_models.h"
 #include "catalogue/tool_catalogue_command.h"
 #include "diagnosis/diagnosis_commands.h"
 #include "environment/environment_commands.h"
@@ -70,6 +71,9 @@ const std::vector<Command>& command_table() {
       {"import_mcp_servers", {}, Runs::now, import_mcp_servers_command},
       // Starts the server or connects to it, for up to 30 seconds.
       {"test_mcp_server", {{"name", ArgType::text}}, Runs::pool, test_mcp_server_command, "测试失败: "},
+      // Reads the relay's pricing endpoint (10 seconds at most).
+      {"get_relay_models", {{"group", ArgType::optional_text}}, Runs::pool, get_relay_models_command,
+       "读取中转模型列表失败: "},
       // The key store may wait on an unlock prompt, so it never runs on the main thread.
       {"load_saved_keys", {{"name", ArgType::text}}, Runs::pool, load_saved_keys_command, "读取密钥失败: "},
       {"save_saved_keys",

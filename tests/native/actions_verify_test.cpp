@@ -40,19 +40,6 @@ using test::kWrongKey;
 using test::Seen;
 using test::StubRelay;
 
-// A loopback port where nothing listens: one the system just handed out and took back.
-int closed_port() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
-
 struct ToolFake {
   std::string id, command;
   std::string model;
@@ -185,7 +172,7 @@ TEST_F(Verify, EachFailureComesOutWithItsReasonAndTheToolsLastLinesWithoutTheKey
        "工具没有读取 Orvane 写的配置"},
       {"wrong key over the Anthropic Messages API", "droid", "", kWrongKey, "", false, "密钥无效"},
   };
-  const int closed = closed_port();
+  const int closed = test::closed_loopback_port();
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
     install(c.tool);
@@ -417,7 +404,7 @@ TEST_F(Verify, TheCommandLineTellsPassOrWhyNotAndExitsZeroOnlyOnAPass) {
   install("codex");
   const std::vector<std::tuple<std::string, int, std::string>> cases = {
       {kGoodKey, 0, "Codex CLI：验证通过（"},
-      {kWrongKey, 1, "Codex CLI：验证未通过，密钥无效（"},
+      {kWrongKey, 3, "Codex CLI：验证未通过，密钥无效（"},  // 3: the thing checked is not OK
   };
   for (const auto& [key, exit_status, first_line] : cases) {
     SCOPED_TRACE(key);

@@ -50,6 +50,8 @@ void write_file(const fs::path& path, const std::string& text);
 std::optional<std::string> read_file(const fs::path& path);
 // The permission bits of `path` (a symlink is followed); 0 when it has none.
 unsigned mode_of(const fs::path& path);
+// A port on loopback where nothing listens: one the system just handed out and took back.
+int closed_loopback_port();
 // Writes an executable shell script `dir/name` whose body is `script` (a "#!/bin/sh" line is prepended).
 fs::path write_fake_executable(const fs::path& dir, const std::string& name, const std::string& script);
 

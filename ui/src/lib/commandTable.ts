@@ -25,6 +25,7 @@ export const COMMANDS = {
   config_history_diff: { args: ['entryId'], runs: 'pool' },
   restore_config: { args: ['entryId', 'force'], runs: 'pool' },
   verify_tool: { args: ['toolId'], runs: 'pool' },
+  get_relay_models: { args: ['group'], runs: 'pool' },
   load_saved_keys: { args: ['name'], runs: 'pool' },
   save_saved_keys: { args: ['name', 'value'], runs: 'pool' },
   list_mcp_servers: { args: [], runs: 'now' },

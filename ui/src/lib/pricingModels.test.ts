@@ -6,11 +6,17 @@ import {
   pricingGroupOf,
   type PricingModelGroups,
 } from './pricingModels';
+import shared from '../test/pricingGroups.json';
 
 const pricing = (special: Record<string, unknown>) => ({ data: { group_special: special } });
 const empty: PricingModelGroups = { claude: [], gpt: [], gemini: [], qwen: [], mix: [] };
 
 describe('grouping', () => {
+  // The core sorts the relay's list for orvane-cli the same way (src/catalogue/relay_models.cpp).
+  test('gives the groups kept in pricingGroups.json, as the core does', () => {
+    expect(groupPricingModels(shared.body)).toEqual(shared.groups);
+  });
+
   test('groups, orders descending and builds the mixed list', () => {
     const body = pricing({
       'claude-sonnet-4-6': ['default'],
