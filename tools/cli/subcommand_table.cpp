@@ -1,0 +1,123 @@
+#include "handlers.h"
+#include "subcommand.h"
+
+namespace orvane::cli {
+
+// One row per subcommand, in the order the help lists them. A group of subcommands joins as one row
+// whose `group` is its own table, e.g. {"mcp", "管理 MCP 服务", .group = &mcp_subcommands()}.
+const std::vector<Subcommand>& subcommands() {
+  static const std::vector<Subcommand> table = {
+      {.name = "status",
+       .summary = "列出各工具的安装、版本、模型和接入状态",
+       .examples = {"orvane-cli status", "orvane-cli status --json"},
+       .run = run_status},
+      {.name = "use",
+       .summary = "为工具写入接入配置：中转或官方接口、模型和密钥",
+       .operand_usage = "工具",
+       .operands = Operands::tool,
+       .flags = {{"relay", {}, "接入澄岚中转（默认）"},
+                 {"official", {}, "接入官方接口"},
+                 {"model", "模型", "使用的模型（默认为该工具推荐的模型）"},
+                 {"key-stdin", {}, "从标准输入读取密钥"},
+                 {"key-env", "变量名", "从这个环境变量读取密钥"}},
+       .exclusive = {{"relay", "official"}, {"key-stdin", "key-env"}},
+       .notes = {"不给密钥选项时，使用系统密钥环里为该工具记住的密钥；没有记住的密钥、又在终端里运行时，"
+                 "提示输入（输入内容不显示）。新传入的密钥会记在系统密钥环里，下次可以省略。",
+                 "密钥不能直接写在命令行上：那样会留在 ps 和 shell 历史里。"},
+       .examples = {"orvane-cli use codex", "orvane-cli use codex --model gpt-5.5 --key-env OPENAI_KEY",
+                    "cat ~/.relay-key | orvane-cli use claude --key-stdin"},
+       .run = run_use},
+      {.name = "verify",
+       .summary = "按已写入的配置实际运行一次工具，检查是否接通",
+       .operand_usage = "工具… | --all",
+       .operands = Operands::tools,
+       .flags = {{"all", {}, "验证所有已安装、可以验证的工具"}},
+       .notes = {"全部通过时退出码为 0，有没通过的为 3。",
+                 "--json 时，一个工具打印它的回答；多个工具打印以工具 id 为键的对象。"},
+       .examples = {"orvane-cli verify codex", "orvane-cli verify claude gemini", "orvane-cli verify --all"},
+       .run = run_verify},
+      {.name = "doctor",
+       .summary = "检查会覆盖配置的环境变量、运行环境和配置文件",
+       .operand_usage = "[工具]",
+       .operands = Operands::optional_tool,
+       .flags = {{"fix", {}, "修复能自动修复的问题"}},
+       .notes = {"没有问题时退出码为 0，有问题时为 3，修复失败时为 1。",
+                 "修复运行环境时，安装就在当前终端里进行，可能要输入 sudo 密码。"},
+       .examples = {"orvane-cli doctor", "orvane-cli doctor codex --fix"},
+       .run = run_doctor},
+      {.name = "history",
+       .summary = "列出 Orvane 对工具配置文件的改动记录",
+       .operand_usage = "[工具]",
+       .operands = Operands::optional_tool,
+       .examples = {"orvane-cli history codex"},
+       .run = run_history},
+      {.name = "diff",
+       .summary = "显示一条改动记录的内容（密钥已遮盖）",
+       .operand_usage = "记录编号",
+       .operands = Operands::entry,
+       .examples = {"orvane-cli diff 1765843200123456-ab12"},
+       .run = run_diff},
+      {.name = "undo",
+       .summary = "撤销一次改动，把文件恢复到改动之前",
+       .operand_usage = "工具 | 记录编号",
+       .operands = Operands::tool_or_entry,
+       .flags = {{"force", {}, "文件在那次改动之后又被改过时，仍然恢复"}},
+       .notes = {"给出工具时，撤销该工具最近的一次改动。恢复前的内容也会记成一条记录，可以再撤销。"},
+       .examples = {"orvane-cli undo codex", "orvane-cli undo 1765843200123456-ab12 --force"},
+       .run = run_undo},
+      {.name = "install",
+       .summary = "安装工具",
+       .operand_usage = "工具",
+       .operands = Operands::tool,
+       .notes = {"在终端里运行时，安装就在当前终端里进行；没有终端时，能打开终端窗口就在新窗口里安装，"
+                 "否则仍在当前进程里进行。只提供下载页面的工具会打开下载页面。"},
+       .examples = {"orvane-cli install codex"},
+       .run = run_install},
+      {.name = "launch",
+       .summary = "启动工具",
+       .operand_usage = "工具",
+       .operands = Operands::tool,
+       .notes = {"命令行工具在当前终端里启动，先清除会覆盖配置的环境变量，和从 Orvane 窗口启动一样；"
+                 "桌面应用和编辑器直接打开。在当前终端里启动后由工具接管，不再打印回答。"},
+       .examples = {"orvane-cli launch claude"},
+       .run = run_launch},
+      {.name = "env",
+       .summary = "检查运行环境（Node.js、Python、Go 等）",
+       .examples = {"orvane-cli env"},
+       .run = run_env},
+      {.name = "models",
+       .summary = "列出中转提供的模型",
+       .operand_usage = "[分组]",
+       .operands = Operands::optional_group,
+       .notes = {"分组：claude、gpt、gemini、qwen、mix。"},
+       .examples = {"orvane-cli models", "orvane-cli models gpt"},
+       .run = run_models},
+      {.name = "completion",
+       .summary = "打印命令补全脚本",
+       .operand_usage = "bash | zsh | fish",
+       .operands = Operands::shell,
+       .notes = {"安装包已经装好三种 shell 的补全；也可以手动加载。"},
+       .examples = {"source <(orvane-cli completion bash)", "orvane-cli completion fish | source"},
+       .run = run_completion},
+      {.name = "help",
+       .summary = "显示帮助",
+       .operand_usage = "[子命令]",
+       .operands = Operands::subcommand,
+       .examples = {"orvane-cli help use"},
+       .run = run_help},
+  };
+  return table;
+}
+
+const Subcommand* find_subcommand(const std::vector<Subcommand>& table, std::string_view name) {
+  for (const Subcommand& row : table)
+    if (row.name == name) return &row;
+  return nullptr;
+}
+
+const std::vector<Flag>& common_flags() {
+  static const std::vector<Flag> flags = {{"json", {}, "打印命令表的 JSON 回答"}, {"help", {}, "显示本说明"}};
+  return flags;
+}
+
+}  // namespace orvane::cli
