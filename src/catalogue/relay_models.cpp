@@ -36,17 +36,17 @@ bool in_default_price_group(const nlohmann::json& tags) {
   return tags.is_array() && std::find(tags.begin(), tags.end(), "default") != tags.end();
 }
 
-std::string unknown_group_text() {
-  std::string names;
-  for (std::string_view group : model_group_names()) names += (names.empty() ? "" : "、") + std::string(group);
-  return "未知的模型分组（可选：" + names + "）";
-}
-
 }  // namespace
 
 const std::vector<std::string_view>& model_group_names() {
   static const std::vector<std::string_view> names = {"claude", "gpt", "gemini", "qwen", "mix"};
   return names;
+}
+
+std::string unknown_model_group_text() {
+  std::string names;
+  for (std::string_view group : model_group_names()) names += (names.empty() ? "" : "、") + std::string(group);
+  return "未知的模型分组（可选：" + names + "）";
 }
 
 std::optional<Value> group_pricing_models(const nlohmann::json& body) {
@@ -80,7 +80,7 @@ CommandResult get_relay_models_command(const Args& args) {
   const std::optional<std::string> group = args.optional_text("group");
   const auto& names = model_group_names();
   if (group && std::find(names.begin(), names.end(), *group) == names.end())
-    return std::unexpected(unknown_group_text());
+    return std::unexpected(unknown_model_group_text());
   constexpr std::string_view failed = "读取中转模型列表失败: ";
   auto body = platform::http_get(settings::relay_pricing_url, kPricingLimitSeconds);
   if (!body) return std::unexpected(std::string(failed) + body.error());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,8 @@ namespace orvane {
 
 // The groups in their order.
 const std::vector<std::string_view>& model_group_names();
+// "未知的模型分组（可选：claude、gpt、gemini、qwen、mix）"
+std::string unknown_model_group_text();
 
 // The groups built from the pricing answer's `data.group_special` member (model name → its list of
 // price groups): models of the "default" price group, media models left out, each group sorted by

@@ -2,16 +2,14 @@
 // use, verify (a fake tool against a loopback stub relay), doctor --fix, history, diff, undo, install (a
 // stand-in npm) and launch, with their exit codes: 0 done, 1 failed, 2 usage, 3 not OK.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
-#include <mutex>
 #include <regex>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "catalogue/probe.h"
 #include "support/cli_session.h"
+#include "support/stub_relay.h"
 #include "terminal_output.h"
 
 namespace orvane {
@@ -22,46 +20,8 @@ using nlohmann::json;
 using test::CliRun;
 using test::run_cli;
 
-constexpr const char* kGoodKey = "sk-headless-good-4455667788";
-constexpr const char* kWrongKey = "sk-headless-wrong-1122334455";
-
-// Answers Codex's responses call: PONG for the good key, 401 for any other.
-class ResponsesStub {
- public:
-  ResponsesStub() {
-    server_.Post("/v1/responses", [this](const httplib::Request& req, httplib::Response& res) {
-      const std::string key = req.get_header_value("Authorization").substr(std::string("Bearer ").size());
-      {
-        std::lock_guard lock(mutex_);
-        models_.push_back(json::parse(req.body, nullptr, false).value("model", ""));
-      }
-      if (key != kGoodKey) {
-        res.status = 401;
-        res.set_content(R"({"error":{"message":"invalid api key"}})", "application/json");
-        return;
-      }
-      res.set_content(R"({"output":[{"content":[{"type":"output_text","text":"PONG"}]}]})", "application/json");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-  }
-  ~ResponsesStub() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string base_url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/v1"; }
-  std::vector<std::string> models() {
-    std::lock_guard lock(mutex_);
-    return models_;
-  }
-
- private:
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
-  std::mutex mutex_;
-  std::vector<std::string> models_;
-};
+using test::kGoodKey;
+using test::kWrongKey;
 
 // Looked up before any test narrows PATH to its fake programs.
 const std::optional<std::string> node = search_path("node");
@@ -95,7 +55,7 @@ TEST_F(CliHeadless, UseVerifyHistoryDiffAndUndo) {
   if (!node) GTEST_SKIP() << "Node.js is not on PATH; the fake tools need it";
   test::write_fake_executable(bin.path(), "codex",
                               "exec '" + *node + "' '" + ORVANE_SOURCE_DIR + "/tests/fake-tools/tool.mjs' codex \"$@\"\n");
-  ResponsesStub relay;
+  test::StubRelay relay;
 
   ASSERT_EQ(use_codex(kGoodKey).exit_status, 0);
   point_codex_at(relay.base_url());
@@ -103,7 +63,9 @@ TEST_F(CliHeadless, UseVerifyHistoryDiffAndUndo) {
   EXPECT_EQ(passed.exit_status, 0) << passed.out << passed.err;
   EXPECT_TRUE(passed.out.starts_with("Codex CLI：验证通过（")) << passed.out;
   EXPECT_NE(passed.out.find("回复：\n  PONG\n"), std::string::npos) << passed.out;
-  EXPECT_EQ(relay.models(), std::vector<std::string>{"gpt-5.5"});
+  ASSERT_EQ(relay.seen().size(), 1u);
+  EXPECT_EQ(relay.seen()[0].key, kGoodKey);
+  EXPECT_EQ(relay.seen()[0].model, "gpt-5.5");
 
   CliRun rewritten = use_codex(kWrongKey);
   ASSERT_EQ(rewritten.exit_status, 0) << rewritten.err;

@@ -89,7 +89,7 @@ TEST(CliParse, UsageErrorsSayWhatIsWrongAndNeverRepeatAKey) {
       {{"history", "codex", "claude"}, "多余的参数"},
       {{"diff"}, "缺少记录编号"},
       {{"undo"}, "缺少工具名或记录编号"},
-      {{"models", "llama"}, "没有这个模型分组"},
+      {{"models", "llama"}, "未知的模型分组（可选：claude、gpt、gemini、qwen、mix）"},
       {{"completion", "tcsh"}, "只支持 bash、zsh 和 fish"},
       {{"statuz"}, "没有这个子命令：statuz"},
   };

@@ -41,8 +41,8 @@ std::optional<std::string> read_line(int fd, bool whole_input) {
   return text;
 }
 
+// Echo goes off before the prompt shows, so nothing typed after it is echoed or dropped.
 std::optional<std::string> prompt_without_echo(std::string_view tool_name) {
-  std::cerr << "请输入 " << tool_name << " 的密钥（输入内容不显示）：" << std::flush;
   if (tcgetattr(STDIN_FILENO, &saved_terminal) != 0) return std::nullopt;
   termios quiet = saved_terminal;
   quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
@@ -54,6 +54,7 @@ std::optional<std::string> prompt_without_echo(std::string_view tool_name) {
   sigaction(SIGTERM, &restore, &old_term);
   sigaction(SIGHUP, &restore, &old_hup);
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  std::cerr << "请输入 " << tool_name << " 的密钥（输入内容不显示）：" << std::flush;
   std::optional<std::string> key = read_line(STDIN_FILENO, false);
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_terminal);
   sigaction(SIGINT, &old_int, nullptr);

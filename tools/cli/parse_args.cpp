@@ -46,8 +46,8 @@ std::string unknown_tool_text(std::string_view word) {
   return shown.empty() ? "没有这个工具" : "没有这个工具：" + shown;
 }
 
-// The operands checked against the row's kind: the text of the first problem, none when they fit. An
-// operand too many for `use` is taken for a key.
+// The operands checked against the row's kind: the text of the first problem, none when they fit. For a
+// row that reads a key (--key-stdin), an operand too many is taken for a key.
 std::optional<UsageError> operand_problem(const Subcommand& row, const Invocation& call,
                                           const std::vector<std::string_view>& path) {
   const auto& ops = call.operands;
@@ -55,7 +55,7 @@ std::optional<UsageError> operand_problem(const Subcommand& row, const Invocatio
   auto problem = [&](std::string text) { return std::optional(UsageError{with_help_hint(std::move(text), path)}); };
   auto fits = [](bool ok, std::optional<UsageError> otherwise) { return ok ? std::nullopt : otherwise; };
   const size_t most = row.operands == Operands::none ? 0 : row.operands == Operands::tools ? n : 1;
-  if (n > most) return row.name == "use" ? std::optional(UsageError{key_refusal()}) : problem("多余的参数");
+  if (n > most) return find_flag(row, "key-stdin") ? std::optional(UsageError{key_refusal()}) : problem("多余的参数");
   switch (row.operands) {
     case Operands::none:
     case Operands::subcommand:
@@ -76,7 +76,7 @@ std::optional<UsageError> operand_problem(const Subcommand& row, const Invocatio
     case Operands::tool_or_entry:
       return fits(n == 1, problem("缺少工具名或记录编号"));
     case Operands::optional_group:
-      return fits(n == 0 || is_group(ops[0]), problem("没有这个模型分组（可选：claude、gpt、gemini、qwen、mix）"));
+      return fits(n == 0 || is_group(ops[0]), problem(unknown_model_group_text()));
     case Operands::shell:
       if (n == 0) return problem("缺少 shell 名（bash、zsh 或 fish）");
       return fits(ops[0] == "bash" || ops[0] == "zsh" || ops[0] == "fish", problem("只支持 bash、zsh 和 fish"));
