@@ -9,6 +9,7 @@
 
 #include "catalogue/probe.h"
 #include "support/cli_session.h"
+#include "support/recording_fakes.h"
 #include "support/stub_relay.h"
 #include "terminal_output.h"
 
@@ -183,6 +184,23 @@ TEST_F(CliHeadless, InstallRunsHereWithAStandInNpm) {
   EXPECT_TRUE(failed.err.ends_with("安装没有完成（退出码 7）\n")) << failed.err;
   // No install script is left behind.
   EXPECT_TRUE(fs::is_empty(runtime.path())) << runtime.path();
+}
+
+// Without a terminal but with a display and a terminal program, the install opens a new window, as the
+// app does.
+TEST_F(CliHeadless, WithADisplayAndNoTerminalTheInstallOpensAWindow) {
+  test::TempDir log;
+  test::write_recording_fake(bin.path(), "x-terminal-emulator", log.path());
+  set("DISPLAY", ":99");
+  CliRun done = run_cli({"install", "codex"});
+  EXPECT_EQ(done.exit_status, 0) << done.err;
+  EXPECT_EQ(done.out, "已在新的终端窗口里开始安装 Codex CLI。\n");
+  auto args = test::wait_for_file(log.path() / "x-terminal-emulator.args");
+  ASSERT_TRUE(args);
+  EXPECT_TRUE(args->starts_with("-e\nbash\n")) << *args;
+  const fs::path script = test::split_at(*args).back();
+  EXPECT_NE(read_text(script).find("npm install -g @openai/codex@latest"), std::string::npos);
+  EXPECT_NE(read_text(script).find("exec $SHELL"), std::string::npos);
 }
 
 TEST_F(CliHeadless, LaunchBecomesTheToolWithTheOverridingVariablesGone) {
