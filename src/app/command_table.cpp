@@ -12,6 +12,7 @@
 #include "history/history_commands.h"
 #include "mcp/mcp_commands.h"
 #include "profiles/apply_profile.h"
+#include "profiles/written_key.h"
 
 namespace orvane {
 
@@ -37,6 +38,8 @@ const std::vector<Command>& command_table() {
         {"route", ArgType::optional_text}},
        Runs::now,
        apply_tool_profile_command},
+      // The key already in the tool's files: masked, in the clear only with "reveal" (the user keeps it).
+      {"found_key", {{"toolId", ArgType::text}, {"reveal", ArgType::optional_flag}}, Runs::now, found_key_command},
       {"run_tool_install_action", {{"toolId", ArgType::text}}, Runs::now, run_tool_install_action_command},
       {"uninstall_tool", {{"toolId", ArgType::text}}, Runs::now, uninstall_tool_command},
       {"launch_tool", {{"toolId", ArgType::text}}, Runs::now, launch_tool_command},

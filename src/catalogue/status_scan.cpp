@@ -16,12 +16,13 @@ std::string status_text(const ToolStatus& status, std::optional<Route> route) {
   if (status.chosen_path_missing) return "指定的路径已不存在";
   if (!status.installed) return "未安装";
   if (status.no_model_config) return "已安装";
+  if (!status.config_error.empty()) return "配置文件有误";
   if (route == Route::relay) return "已接入澄岚中转";
   if (route == Route::official) return "已接入官方";
   return "已安装，未启用";
 }
 
-// Everything but the version: files are read afresh, twice, as each step needs them.
+// Everything but the version: the configuration file is read afresh.
 ToolStatus scan_without_version(const ToolDescriptor& tool) {
   ToolStatus status;
   status.id = tool.id;
@@ -37,15 +38,18 @@ ToolStatus scan_without_version(const ToolDescriptor& tool) {
   status.chosen_path_missing = detection.chosen_missing.has_value();
 
   std::optional<Route> route;
-  if (config)
-    if (auto text = read_text_file(*config)) route = recognise_route(*text);
   std::optional<std::string> model;
   if (config)
-    if (auto text = read_text_file(*config)) model = read_model(tool.id, *text);
+    if (auto text = read_text_file(*config)) {
+      status.config_error = config_parse_error(tool.config_format, *text).value_or("");
+      if (status.config_error.empty()) route = recognise_route(*text);
+      model = read_model(tool.id, *text);
+    }
   status.current_model = model ? *model : std::string(tool.default_model);
 
   status.status_text = status_text(status, route);
-  status.configured = route.has_value();
+  // A tool that is not here is not connected, even where it shares another tool's files.
+  status.configured = status.installed && route.has_value();
   status.config_path = config ? lossy_utf8(config->native()) : "";
   return status;
 }
@@ -94,6 +98,7 @@ Value to_json(const ToolStatus& s) {
   v["statusText"] = s.status_text;
   v["chosenPath"] = s.chosen_path ? Value(*s.chosen_path) : Value(nullptr);
   v["chosenPathMissing"] = s.chosen_path_missing;
+  v["configError"] = s.config_error;
   return v;
 }
 

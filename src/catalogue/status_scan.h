@@ -19,7 +19,9 @@ struct ToolStatus {
   std::string config_path;  // "" when the tool has none
   std::optional<std::string> version;
   std::string current_model;
-  bool configured = false;
+  bool configured = false;  // installed, and its configuration points at the relay or the vendor
+  // Why the configuration file does not parse ("第 N 行：" and the parser's reason); "" when it parses.
+  std::string config_error;
   bool no_model_config = false;
   bool has_official = false;
   std::string status_text;

@@ -3,6 +3,7 @@
 #include "catalogue/model_lists.h"
 #include "catalogue/tool_records.h"
 #include "platform/data_dir.h"
+#include "platform/flavour.h"
 
 namespace orvane {
 namespace {
@@ -71,6 +72,11 @@ Value catalogue_entry(const ToolRecord& record) {
   if (!shelf.website.empty()) v["website"] = shelf.website;
   if (!shelf.notice.empty()) v["notice"] = shelf.notice;
   if (record.mcp) v["mcp"] = mcp_entry(*record.mcp);
+  // Installed from a download page in the browser, not by a script.
+  if (record.install.kind == Install::Kind::page) v["installPage"] = true;
+  if (record.windows_only ||
+      (record.no_linux_build && platform::current_flavour() == platform::Flavour::linux_desktop))
+    v["noBuildHere"] = true;
   if (!shelf.tutorial.empty()) {
     Value steps = Value::array();
     for (std::string_view step : shelf.tutorial) steps.push_back(with_continue_config(step));

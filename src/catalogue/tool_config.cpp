@@ -4,6 +4,7 @@
 
 #include <toml++/toml.h>
 #include <nlohmann/json.hpp>
+#include <algorithm>
 #include <regex>
 #include <vector>
 
@@ -95,7 +96,49 @@ std::optional<std::string> text_at_paths(const ModelKey& key, ConfigFormat forma
   return std::nullopt;
 }
 
+std::string at_line(std::size_t line, std::string_view reason) {
+  return "第 " + std::to_string(line) + " 行：" + std::string(reason);
+}
+
+// nlohmann's text after its "[json.exception.parse_error.101] " tag.
+std::string_view json_reason(const char* what) {
+  std::string_view text(what);
+  if (text.starts_with('[')) text.remove_prefix(std::min(text.find("] ") + 2, text.size()));
+  return text;
+}
+
 }  // namespace
+
+std::optional<std::string> config_parse_error(ConfigFormat format, const std::string& text) {
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) return std::nullopt;
+  try {
+    switch (format) {
+      case ConfigFormat::json: {
+        [[maybe_unused]] auto doc = nlohmann::json::parse(text);
+        break;
+      }
+      case ConfigFormat::toml: {
+        [[maybe_unused]] auto doc = toml::parse(text);
+        break;
+      }
+      case ConfigFormat::yaml: {
+        [[maybe_unused]] auto doc = YAML::Load(text);
+        break;
+      }
+    }
+  } catch (const nlohmann::json::parse_error& error) {
+    const std::size_t end = std::min<std::size_t>(error.byte == 0 ? 0 : error.byte - 1, text.size());
+    return at_line(1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'),
+                   json_reason(error.what()));
+  } catch (const toml::parse_error& error) {
+    return at_line(error.source().begin.line, error.description());
+  } catch (const YAML::Exception& error) {
+    return at_line(static_cast<std::size_t>(error.mark.line) + 1, error.msg);
+  } catch (const std::exception& error) {
+    return std::string(error.what());
+  }
+  return std::nullopt;
+}
 
 std::string_view url_host(std::string_view url) {
   if (size_t scheme = url.find("://"); scheme != std::string_view::npos) url.remove_prefix(scheme + 3);

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/tool_record.h"
+
 namespace orvane {
 
 enum class Route { relay, official };
@@ -21,6 +23,9 @@ std::optional<std::string> read_model(std::string_view id, const std::string& te
 // The text at a key path of the tool's configuration (in the tool's format); none as for read_model.
 std::optional<std::string> read_setting(std::string_view id, const std::vector<std::string_view>& path,
                                         const std::string& text);
+// Why the text of a configuration file in this format does not parse: "第 N 行：" and the parser's own
+// reason; none when it parses. A file of blanks only counts as no configuration, not a broken one.
+std::optional<std::string> config_parse_error(ConfigFormat format, const std::string& text);
 
 // The host part of an URL ("https://h:1/p" gives "h").
 std::string_view url_host(std::string_view url);

@@ -215,6 +215,7 @@ struct ToolRecord {
   std::string_view category;  // "CLI Code", "Agents", "Desktop" or "IDE"
   bool listed = true;         // in the catalogue; an unlisted tool is only configured, installed and verified
   bool windows_only = false;  // never reported installed here, and not launched
+  bool no_linux_build = false;  // made for macOS and Windows only: on Linux the interface offers its page as a page
   std::string_view default_model = {};  // reported when the configuration names none
   std::string_view command = {};        // the executable's name; empty for apps without one
   std::vector<std::string_view> unix_paths = {};

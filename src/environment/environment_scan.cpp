@@ -35,7 +35,8 @@ EnvStatus scan_runtime(const RuntimeRecord& record) {
                    false,
                    std::nullopt,
                    record.can_install,
-                   false};
+                   false,
+                   !record.unix_candidates.empty()};
   auto location = find_executable(record.command, record.aliases, record.unix_candidates);
   if (!location && record.version_managed)
     if (auto found = find_in_version_managers(record.command)) location = lossy_utf8(found->native());
@@ -120,6 +121,7 @@ Value to_json(const EnvStatus& s) {
   v["canInstall"] = s.can_install;
   v["outdated"] = s.outdated;
   v["leastVersion"] = s.least_version.empty() ? Value(nullptr) : Value(s.least_version);
+  v["neededHere"] = s.needed_here;
   return v;
 }
 

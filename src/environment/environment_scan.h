@@ -19,6 +19,7 @@ struct EnvStatus {
   bool can_install = false;
   bool outdated = false;  // Node.js older than the strictest need of a tool record
   std::string least_version = {};  // that need ("24.16"); empty for other runtimes
+  bool needed_here = true;  // false for a runtime of another system (winget here)
 };
 
 struct NodeVersion {

@@ -10,7 +10,9 @@ namespace orvane {
 namespace {
 
 Value summary_json(const ProfileSummary& summary) {
-  return Value{{"route", summary.route}, {"model", summary.model}};
+  Value v{{"route", summary.route}, {"model", summary.model}};
+  if (summary.broken) v["broken"] = true;
+  return v;
 }
 
 Value entry_json(const HistoryEntry& entry) {

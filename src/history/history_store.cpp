@@ -133,11 +133,14 @@ StoredState state_from(const Json& value) {
 }
 
 Json index_summary_json(const ProfileSummary& summary) {
-  return {{"route", summary.route}, {"model", summary.model}};
+  Json v{{"route", summary.route}, {"model", summary.model}};
+  if (summary.broken) v["broken"] = true;
+  return v;
 }
 
 ProfileSummary summary_from(const Json& value) {
-  return {value.at("route").get<std::string>(), value.at("model").get<std::string>()};
+  return {value.at("route").get<std::string>(), value.at("model").get<std::string>(),
+          value.value("broken", false)};
 }
 
 Json index_entry_json(const HistoryEntry& entry) {

@@ -48,6 +48,7 @@ struct HistoryFile {
 struct ProfileSummary {
   std::string route;  // "relay", "official" or "" when not recognised
   std::string model;  // "" when the file names none
+  bool broken = false;  // the file does not parse
   bool operator==(const ProfileSummary&) const = default;
 };
 

@@ -16,6 +16,9 @@ std::size_t main_file_index(const std::string& tool_id, const std::vector<fs::pa
 ProfileSummary summarise_content(const std::string& tool_id, const std::optional<std::string>& bytes) {
   if (tool_id.empty() || !bytes) return {};
   ProfileSummary summary;
+  if (const ToolRecord* tool = find_tool(tool_id))
+    summary.broken = config_parse_error(tool->config_format, *bytes).has_value();
+  if (summary.broken) return summary;
   if (auto route = recognise_route(*bytes)) summary.route = *route == Route::relay ? "relay" : "official";
   summary.model = read_model(tool_id, *bytes).value_or("");
   return summary;

@@ -77,6 +77,8 @@ TEST_F(EnvironmentTest, FiveRecordsInOrderWithTheirMembers) {
   EXPECT_EQ(winget.version, std::nullopt);
   EXPECT_FALSE(winget.can_install);
   EXPECT_FALSE(winget.outdated);
+  EXPECT_FALSE(winget.needed_here);  // a Windows program: this system does not need it
+  EXPECT_TRUE(statuses[0].needed_here);
 
   auto result = check_environments({});
   ASSERT_TRUE(result);
@@ -84,7 +86,7 @@ TEST_F(EnvironmentTest, FiveRecordsInOrderWithTheirMembers) {
   std::vector<std::string> members;
   for (auto& [key, value] : (*result)[0].items()) members.push_back(key);
   EXPECT_EQ(members, (std::vector<std::string>{"id", "name", "note", "installed", "version", "canInstall",
-                                               "outdated", "leastVersion"}));
+                                               "outdated", "leastVersion", "neededHere"}));
   EXPECT_EQ((*result)[0]["leastVersion"], "24.16");
   EXPECT_EQ((*result)[1]["leastVersion"], nullptr);
   EXPECT_EQ((*result)[0]["note"], "命令行工具(Claude/Codex/Gemini 等)需要");

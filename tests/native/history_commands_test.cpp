@@ -74,5 +74,21 @@ TEST_F(HistoryCli, ListsEntriesShowsMaskedDiffsAndRestores) {
   EXPECT_EQ(after[0]["after"], entry["before"]);
 }
 
+// Writing over a file that did not parse: the list names that state, and the diff masks the key but
+// not the settings that only have "key" in their value.
+TEST_F(HistoryCli, ABrokenFileIsNamedAsSuchAndOnlySecretsAreMasked) {
+  test::write_file(home.path() / ".gemini/settings.json", "{\n  \"model\": \n");
+  ASSERT_EQ(cli({"apply_tool_profile", R"({"toolId":"gemini","key":"sk-live-abcdef123456","model":"gemini-x"})"})
+                .exit_status,
+            0);
+  nlohmann::json entry = json_of({"list_config_history", R"({"toolId":"gemini"})"})[0];
+  EXPECT_EQ(entry["before"], (nlohmann::json{{"model", ""}, {"route", ""}, {"broken", true}}));
+  EXPECT_EQ(entry["after"], (nlohmann::json{{"model", "gemini-x"}, {"route", "relay"}}));
+
+  const std::string shown = cli({"config_history_diff", nlohmann::json{{"entryId", entry["id"]}}.dump()}).out;
+  EXPECT_NE(shown.find("gemini-api-key"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("abcdef"), std::string::npos) << "the key is never shown";
+}
+
 }  // namespace
 }  // namespace orvane

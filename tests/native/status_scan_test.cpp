@@ -56,7 +56,7 @@ TEST_F(StatusScanTest, ConfiguredButNotInstalled) {
   ToolStatus s = tool(scan_tools(), "claude");
   EXPECT_FALSE(s.installed);
   EXPECT_EQ(s.installed_path, std::nullopt);
-  EXPECT_TRUE(s.configured);
+  EXPECT_FALSE(s.configured);  // a tool that is not here is never counted as connected
   EXPECT_EQ(s.status_text, "未安装");
   EXPECT_EQ(s.version, std::nullopt);
 }
@@ -72,9 +72,40 @@ TEST_F(StatusScanTest, RelayInACommentStillCounts) {
   ToolStatus desktop = tool(state, "codexdesktop");
   EXPECT_FALSE(desktop.installed);
   EXPECT_EQ(desktop.status_text, "未安装");
-  EXPECT_TRUE(desktop.configured);
+  EXPECT_FALSE(desktop.configured);
   EXPECT_EQ(desktop.current_model, "gpt-5.5");
   EXPECT_EQ(desktop.config_path, tool(state, "codex").config_path);
+}
+
+// A file that does not parse is its own state, with the parser's line, whatever route it names.
+TEST_F(StatusScanTest, AConfigurationThatDoesNotParseSaysWhereAndIsNotConnected) {
+  install("gemini");
+  install("codex");
+  install("hermes");
+  struct Case {
+    std::string id, file, text, error;
+  };
+  const std::vector<Case> cases = {
+      {"gemini", ".gemini/settings.json",
+       std::string("{\n  \"baseUrl\": \"") + settings::relay_base_url + "\",\n  \"model\": {\"name\": \"gemini-x\"\n",
+       "第 4 行："},
+      {"codex", ".codex/config.toml", "model = \"gpt-5.5\"\nmodel_provider = \n", "第 2 行："},
+      {"hermes", ".hermes/config.yaml", "model:\n  default: [unclosed\n", "第 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    write_file(home.path() / c.file, c.text);
+    ToolStatus s = tool(scan_tools(), c.id);
+    EXPECT_EQ(s.status_text, "配置文件有误");
+    EXPECT_FALSE(s.configured);
+    EXPECT_TRUE(s.config_error.starts_with(c.error)) << s.config_error;
+    EXPECT_GT(s.config_error.size(), c.error.size()) << "the parser's reason follows the line";
+  }
+  // Blanks only are no configuration, not a broken one.
+  write_file(home.path() / ".gemini/settings.json", "\n  \n");
+  ToolStatus blank = tool(scan_tools(), "gemini");
+  EXPECT_EQ(blank.status_text, "已安装，未启用");
+  EXPECT_EQ(blank.config_error, "");
 }
 
 TEST_F(StatusScanTest, EditorHasNoConfigurationAndNoVersion) {
@@ -164,9 +195,9 @@ TEST_F(StatusScanTest, JsonMembersInOrder) {
   EXPECT_EQ(json["tools"][20]["id"], "clawx");
   EXPECT_EQ(json["tools"][30]["id"], "cursorcli");
   const std::vector<std::string> members = {
-      "id",          "name",       "category",     "installed",        "installedPath",
-      "configPath",  "version",    "currentModel", "configured",       "noModelConfig",
-      "hasOfficial", "statusText", "chosenPath",   "chosenPathMissing"};
+      "id",          "name",       "category",     "installed",         "installedPath",
+      "configPath",  "version",    "currentModel", "configured",        "noModelConfig",
+      "hasOfficial", "statusText", "chosenPath",   "chosenPathMissing", "configError"};
   for (const Value& status : json["tools"]) {
     std::vector<std::string> got;
     for (auto& [key, value] : status.items()) got.push_back(key);

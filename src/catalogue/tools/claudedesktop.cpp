@@ -11,6 +11,7 @@ ToolRecord claudedesktop_record() {
       .id = "claudedesktop",
       .name = "Claude 桌面端",
       .category = "Desktop",
+      .no_linux_build = true,
       .default_model = "claude-sonnet-4-6",
       .unix_paths = {"/Applications/Claude.app", "~/Applications/Claude.app"},
       .windows_paths = {"%LOCALAPPDATA%/AnthropicClaude/claude.exe", "%LOCALAPPDATA%/AnthropicClaude/*/claude.exe",

@@ -11,6 +11,7 @@ ToolRecord workbuddy_record() {
       .id = "workbuddy",
       .name = "WorkBuddy",
       .category = "Desktop",
+      .no_linux_build = true,
       .unix_paths = {"/Applications/WorkBuddy.app", "~/Applications/WorkBuddy.app"},
       .windows_paths = {"%LOCALAPPDATA%/Programs/WorkBuddy/WorkBuddy.exe",
                         "%LOCALAPPDATA%/Programs/workbuddy/WorkBuddy.exe"},

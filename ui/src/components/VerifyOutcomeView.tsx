@@ -1,4 +1,6 @@
 import { CircleCheck, CircleX, Clock } from 'lucide-react';
+import { failureText } from '../lib/failure';
+import { CopyButton } from './CopyButton';
 import type { VerifyOutcome } from '../state/useVerification';
 import { Spinner } from './Spinner';
 
@@ -10,7 +12,7 @@ export function verifySummary(outcome: VerifyOutcome, elapsed: number): string {
     case 'running':
       return `验证中… ${elapsed} 秒`;
     case 'failed':
-      return `验证失败：${outcome.message}`;
+      return failureText('验证失败', outcome.message);
     case 'done': {
       const seconds = `（${outcome.result.seconds.toFixed(1)} 秒）`;
       return outcome.result.ok ? `验证通过${seconds}` : `验证未通过：${outcome.result.reason ?? '未知原因'}${seconds}`;
@@ -52,9 +54,11 @@ export function VerifyOutcomeView({
       : 'text-cyber-text-secondary';
   return (
     <div className="min-w-0" data-testid="verify-outcome">
-      <div className={`flex items-center gap-1.5 text-[13px] font-semibold ${tone}`}>
-        <Icon outcome={outcome} />
-        <span className="min-w-0 truncate">{verifySummary(outcome, elapsed)}</span>
+      <div className={`flex items-start gap-1.5 text-[13px] font-semibold ${tone}`}>
+        <span className="mt-[3px] shrink-0">
+          <Icon outcome={outcome} />
+        </span>
+        <span className="min-w-0 break-words">{verifySummary(outcome, elapsed)}</span>
       </div>
       {detail && outcome.state === 'done' && outcome.result.serverMessage && (
         <p className="mt-1 break-all text-[12px] text-cyber-text-secondary">接口返回：{outcome.result.serverMessage}</p>
@@ -67,9 +71,13 @@ export function VerifyOutcomeView({
           <div className="text-[12px] text-cyber-text-muted">
             {outcome.state === 'done' && outcome.result.ok ? '工具的回复：' : '工具最后的输出：'}
           </div>
-          <pre className="mt-1 max-h-32 overflow-auto whitespace-pre-wrap break-all rounded-lg bg-cyber-input px-2.5 py-2 font-mono text-[11.5px] text-cyber-text-secondary">
+          {/* Whole, wrapped between words, selectable: the decisive line is never cut. */}
+          <pre className="mt-1 select-text whitespace-pre-wrap break-words rounded-lg bg-cyber-input px-2.5 py-2 font-mono text-[11.5px] text-cyber-text-secondary">
             {lines.join('\n')}
           </pre>
+          <div className="mt-1 flex justify-end">
+            <CopyButton text={lines.join('\n')} />
+          </div>
         </div>
       )}
     </div>

@@ -6,6 +6,7 @@ import type {
   AppSettings,
   DiagnoseIssue,
   EnvStatus,
+  FoundKey,
   HistoryEntry,
   HistoryFileDiff,
   McpImportResult,
@@ -28,6 +29,9 @@ export const get_tool_runtime_state = () => invoke<RuntimeState>('get_tool_runti
 
 export const apply_tool_profile = (toolId: string, key: string, model: string, route: Route) =>
   invoke<true>('apply_tool_profile', { toolId, key, model, route });
+
+// Null when the tool's files hold no key; `reveal` only when the user chose to keep the key.
+export const found_key = (toolId: string, reveal = false) => invoke<FoundKey | null>('found_key', { toolId, reveal });
 
 export const run_tool_install_action = (toolId: string) =>
   invoke<true>('run_tool_install_action', { toolId });

@@ -19,6 +19,8 @@ export interface ToolStatus {
   chosenPath: string | null;
   /** The chosen executable is no longer there. */
   chosenPathMissing: boolean;
+  /** Why the configuration file does not parse ("第 N 行：" and the parser's reason); "" when it parses. */
+  configError: string;
 }
 
 export interface RuntimeState {
@@ -36,6 +38,8 @@ export interface EnvStatus {
   outdated: boolean;
   /** Node.js: the newest least version a tool needs ("24.16"); null for the other runtimes. */
   leastVersion: string | null;
+  /** False for a runtime of another system (winget here). */
+  neededHere: boolean;
 }
 
 export interface DiagnoseIssue {
@@ -54,6 +58,8 @@ export type Route = 'relay' | 'official';
 export interface ProfileSummary {
   route: '' | Route;
   model: string;
+  /** The file did not parse. */
+  broken?: true;
 }
 
 /** One recorded change of the user's files, as `list_config_history` answers it. */
@@ -116,6 +122,17 @@ export interface ToolDefinition {
   /** What keeps the tool from the relay, or what it needs besides; shown in its panel. */
   notice?: string;
   mcp?: McpPlace;
+  /** Installed from a download page in the browser. */
+  installPage?: true;
+  /** No build of it for this system: its page is only for reading. */
+  noBuildHere?: true;
+}
+
+/** The key already in a tool's files (`found_key`): masked, and in the clear only when asked to reveal it. */
+export interface FoundKey {
+  masked: string;
+  route: '' | Route;
+  key?: string;
 }
 
 // ---- MCP servers -----------------------------------------------------------------------------

@@ -18,6 +18,7 @@ const env = (patch: Partial<EnvStatus> & Pick<EnvStatus, 'id' | 'name'>): EnvSta
   canInstall: false,
   outdated: false,
   leastVersion: null,
+  neededHere: true,
   ...patch,
 });
 
@@ -42,7 +43,7 @@ describe('EnvironmentPage', () => {
       }),
       env({ id: 'python', name: 'Python', installed: true, version: '' }),
       env({ id: 'go', name: 'Go', note: '未检测到 Go', canInstall: true }),
-      env({ id: 'winget', name: 'winget', note: '仅 Windows 支持' }),
+      env({ id: 'winget', name: 'winget', note: '仅 Windows 支持', neededHere: false }),
       env({ id: 'deno', name: 'Deno' }),
     ]);
     render(<EnvironmentPage />);
@@ -57,21 +58,30 @@ describe('EnvironmentPage', () => {
     expect(card('python')).toHaveTextContent('已安装');
     expect(card('python')).toHaveTextContent('已就绪');
     expect(card('go')).toHaveTextContent('未检测到 Go');
-    expect(card('winget')).toHaveTextContent('系统自带');
+    expect(card('winget')).toHaveTextContent('本系统不需要');
     expect(card('deno')).toHaveTextContent('未安装');
+    expect(card('deno')).toHaveTextContent('需手动安装');
     expect(card('deno')).toHaveTextContent(/^D/);
 
+    commands.install_environment.mockImplementation(async (id) => {
+      if (id === 'go') throw '启动安装脚本失败: No such file or directory (os error 2)';
+      return true;
+    });
     fireEvent.click(screen.getByRole('button', { name: '升级' }));
     fireEvent.click(screen.getByRole('button', { name: '安装' }));
     expect(commands.install_environment.mock.calls).toEqual([['node'], ['go']]);
+    // Each says on its card whether the installer started.
+    await waitFor(() => expect(card('node')).toHaveTextContent('安装窗口已打开，装好后点「重新检测」'));
+    await waitFor(() => expect(card('go')).toHaveTextContent('启动安装脚本失败: No such file or directory (os error 2)'));
   });
 
-  it('keeps the placeholder and "检测" when the first detection fails', async () => {
-    commands.check_environments.mockRejectedValue('扫描失败');
+  it('keeps the placeholder and "检测" when the first detection fails, and says why', async () => {
+    commands.check_environments.mockRejectedValue('扫描失败: 任务被取消');
     render(<EnvironmentPage />);
     fireEvent.click(screen.getByRole('button', { name: '检测' }));
     await waitFor(() => expect(screen.getByRole('button', { name: '检测' })).toBeEnabled());
     expect(screen.getByText(placeholder)).toBeInTheDocument();
+    expect(screen.getByRole('alert')).toHaveTextContent('扫描失败: 任务被取消');
   });
 
   it('starts undetected on every visit', async () => {

@@ -1,6 +1,7 @@
 import { useState } from 'react';
 import { CircleCheck, Download, RotateCcw, ShieldCheck, TriangleAlert } from 'lucide-react';
 import { check_environments, install_environment } from '../lib/commands';
+import { failureText } from '../lib/failure';
 import type { EnvStatus } from '../lib/types';
 import { Spinner } from '../components/Spinner';
 import { HistorySection } from '../panels/HistorySection';
@@ -9,17 +10,22 @@ import { envGlyph } from './envGlyphs';
 const envIntro =
   '部分工具安装时需要 Node、Python 等运行环境。点「检测」查看本机装了哪些，缺的一键补上即可。 检测仅供参考——个别装在冷门位置的可能识别不到，但不影响直接使用工具。';
 
-function EnvAction({ env }: { env: EnvStatus }) {
-  // Starting an installer is fire-and-forget here: the user presses "重新检测" afterwards.
-  const start = () => void install_environment(env.id).catch(() => undefined);
+interface ActionResult {
+  ok: boolean;
+  msg: string;
+}
+
+function EnvAction({ env, busy, onStart }: { env: EnvStatus; busy: boolean; onStart: () => void }) {
+  const icon = busy ? <Spinner size={13} /> : <Download size={13} />;
   if (env.installed && env.outdated) {
     return (
       <button
         type="button"
-        onClick={start}
-        className="flex shrink-0 items-center gap-1 rounded-lg border border-alert-amber/40 px-2.5 py-1 text-xs text-alert-amber hover:bg-alert-amber/10"
+        disabled={busy}
+        onClick={onStart}
+        className="flex shrink-0 items-center gap-1 rounded-lg border border-alert-amber/40 px-2.5 py-1 text-xs text-alert-amber hover:bg-alert-amber/10 disabled:opacity-60"
       >
-        <Download size={13} />
+        {icon}
         升级
       </button>
     );
@@ -29,25 +35,43 @@ function EnvAction({ env }: { env: EnvStatus }) {
     return (
       <button
         type="button"
-        onClick={start}
-        className="flex shrink-0 items-center gap-1 rounded-lg border border-cyber-border px-2.5 py-1 text-xs text-cyber-text hover:bg-cyber-elevated"
+        disabled={busy}
+        onClick={onStart}
+        className="flex shrink-0 items-center gap-1 rounded-lg border border-cyber-border px-2.5 py-1 text-xs text-cyber-text hover:bg-cyber-elevated disabled:opacity-60"
       >
-        <Download size={13} />
+        {icon}
         安装
       </button>
     );
   }
-  return <span className="shrink-0 text-xs text-cyber-text-muted">系统自带</span>;
+  // What is true here: a runtime of another system is not needed; any other has no installer of ours.
+  return (
+    <span className="shrink-0 text-xs text-cyber-text-muted">{env.neededHere ? '需手动安装' : '本系统不需要'}</span>
+  );
 }
 
 function EnvCard({ env }: { env: EnvStatus }) {
+  const [busy, setBusy] = useState(false);
+  const [result, setResult] = useState<ActionResult | null>(null);
+  // The installer opens in its own terminal window; the card says whether it did, under the button.
+  const start = async () => {
+    setBusy(true);
+    try {
+      await install_environment(env.id);
+      setResult({ ok: true, msg: '安装窗口已打开，装好后点「重新检测」' });
+    } catch (error) {
+      setResult({ ok: false, msg: failureText(env.installed ? '启动升级失败' : '启动安装失败', error) });
+    } finally {
+      setBusy(false);
+    }
+  };
   const glyph = envGlyph(env.id, env.name);
   const detail = env.installed
     ? (env.version || '已安装') + (env.outdated ? `（过旧，需升级到 ${env.leastVersion ?? '新版'}+）` : '')
     : env.note || '未安装';
   return (
     <div
-      className="flex items-center gap-3 rounded-[14px] border border-cyber-border bg-cyber-surface p-4 shadow-cyber-card"
+      className="flex flex-wrap items-center gap-3 rounded-[14px] border border-cyber-border bg-cyber-surface p-4 shadow-cyber-card"
       data-testid={`env-card-${env.id}`}
     >
       <div
@@ -59,7 +83,7 @@ function EnvCard({ env }: { env: EnvStatus }) {
       <div className="min-w-0 flex-1">
         <div className="flex items-center gap-1.5">
           <span className="text-[14px] font-bold text-cyber-text">{env.name}</span>
-          {env.installed && env.outdated && <TriangleAlert size={14} className="text-amber-500" />}
+          {env.installed && env.outdated && <TriangleAlert size={14} className="text-alert-amber" />}
           {env.installed && !env.outdated && <CircleCheck size={14} className="text-cyber-accent" />}
         </div>
         {/* The outdated warning wraps rather than losing its minimum version. */}
@@ -72,7 +96,16 @@ function EnvCard({ env }: { env: EnvStatus }) {
           {detail}
         </div>
       </div>
-      <EnvAction env={env} />
+      <EnvAction env={env} busy={busy} onStart={() => void start()} />
+      {result && (
+        <p
+          role={result.ok ? 'status' : 'alert'}
+          data-testid="env-result"
+          className={`basis-full break-words text-[12px] font-semibold ${result.ok ? 'text-cyber-accent' : 'text-cyber-error'}`}
+        >
+          {result.msg}
+        </p>
+      )}
     </div>
   );
 }
@@ -81,14 +114,17 @@ export function EnvironmentPage() {
   const [envs, setEnvs] = useState<EnvStatus[]>([]);
   const [detecting, setDetecting] = useState(false);
   const [detected, setDetected] = useState(false);
+  const [failure, setFailure] = useState('');
 
   const detect = async () => {
     setDetecting(true);
+    setFailure('');
     try {
       setEnvs(await check_environments());
       setDetected(true);
-    } catch {
-      // a failed detection keeps what the page showed
+    } catch (error) {
+      // What the page showed stays, with the reason above it.
+      setFailure(failureText('检测失败', error));
     } finally {
       setDetecting(false);
     }
@@ -108,12 +144,17 @@ export function EnvironmentPage() {
           type="button"
           onClick={() => void detect()}
           disabled={detecting}
-          className="flex shrink-0 items-center gap-1.5 rounded-lg bg-cyber-accent px-4 py-2 text-sm font-semibold text-white hover:bg-cyber-accent-secondary disabled:opacity-50"
+          className="flex shrink-0 items-center gap-1.5 rounded-lg bg-cyber-accent px-4 py-2 text-sm font-semibold text-cyber-on-accent hover:bg-cyber-accent-secondary disabled:opacity-50"
         >
           {detecting ? <Spinner size={14} /> : <RotateCcw size={14} />}
           {detected ? '重新检测' : '检测'}
         </button>
       </div>
+      {failure && (
+        <p role="alert" className="text-[13px] font-semibold text-cyber-error">
+          {failure}
+        </p>
+      )}
       {!detecting && !detected ? (
         <div className="rounded-[14px] border border-dashed border-cyber-border bg-cyber-surface/40 py-10 text-center text-sm text-cyber-text-muted">
           点右上角「检测」查看本机运行环境

@@ -25,7 +25,7 @@ export function GuidePage() {
     <div className="space-y-6 pb-4">
       <div className="flex items-center gap-4 rounded-2xl border border-cyber-accent/25 bg-cyber-accent/5 p-5">
         <div className="flex h-11 w-11 shrink-0 items-center justify-center rounded-xl bg-cyber-accent">
-          <Rocket size={20} className="text-white" />
+          <Rocket size={20} className="text-cyber-on-accent" />
         </div>
         <div>
           <div className="text-[16px] font-extrabold text-cyber-text">四步上手，几分钟用起来</div>

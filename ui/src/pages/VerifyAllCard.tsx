@@ -25,7 +25,7 @@ export function VerifyAllCard({ tools }: { tools: ToolStatus[] }) {
           type="button"
           disabled={verification.busy || connected.length === 0}
           onClick={() => void verification.verifyAll(connected.map((tool) => tool.id))}
-          className="flex h-9 shrink-0 items-center gap-1.5 rounded-lg bg-cyber-accent px-3.5 text-[13px] font-semibold text-white hover:bg-cyber-accent-secondary disabled:opacity-50"
+          className="flex h-9 shrink-0 items-center gap-1.5 rounded-lg bg-cyber-accent px-3.5 text-[13px] font-semibold text-cyber-on-accent hover:bg-cyber-accent-secondary disabled:opacity-50"
         >
           {verification.busy ? <Spinner size={14} /> : <ShieldCheck size={14} />}
           {`验证已接入的工具（${connected.length}）`}

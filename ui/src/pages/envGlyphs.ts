@@ -4,9 +4,9 @@ export interface EnvGlyph {
 }
 
 const envGlyphs = new Map<string, EnvGlyph>([
-  ['node', { colour: '#3C873A', glyph: 'N' }],
+  ['node', { colour: '#2E7D32', glyph: 'N' }],
   ['python', { colour: '#3776AB', glyph: 'Py' }],
-  ['go', { colour: '#00A6D6', glyph: 'Go' }],
+  ['go', { colour: '#00789C', glyph: 'Go' }],
   ['rust', { colour: '#B7531F', glyph: 'R' }],
   ['winget', { colour: '#4C5563', glyph: 'W' }],
 ]);

@@ -2,13 +2,14 @@ import { useEffect, useState } from 'react';
 import { ChevronDown, ChevronRight, History, RotateCcw, TriangleAlert } from 'lucide-react';
 import { Spinner } from '../components/Spinner';
 import { errorText } from '../lib/bridge';
+import { failureText } from '../lib/failure';
 import { config_history_diff, list_config_history, restore_config } from '../lib/commands';
 import type { HistoryEntry, HistoryFileDiff } from '../lib/types';
 import { useTools } from '../state/ToolsProvider';
 import { changedPaths, diffLineKind, summaryText, type DiffLineKind } from './historyView';
 
 const lineColours: Record<DiffLineKind, string> = {
-  added: 'bg-emerald-500/10 text-emerald-500',
+  added: 'bg-diff-added/10 text-diff-added',
   removed: 'bg-cyber-error/10 text-cyber-error',
   hunk: 'text-cyber-accent',
   header: 'text-cyber-text-muted',
@@ -23,13 +24,14 @@ function DiffView({ files }: { files: HistoryFileDiff[] }) {
       {changed.map((file) => (
         <pre
           key={file.path}
-          className="pulse-scroll max-h-60 overflow-auto rounded-lg border border-cyber-border bg-cyber-input p-2 font-mono text-[11px] leading-[1.5]"
+          // Lines wrap, so the diff scrolls with the panel and never on its own.
+          className="rounded-lg border border-cyber-border bg-cyber-input p-2 font-mono text-[11px] leading-[1.5]"
         >
           {file.diff
             .split('\n')
             .filter((line, i, all) => line || i < all.length - 1)
             .map((line, i) => (
-              <div key={i} data-kind={diffLineKind(line)} className={`whitespace-pre ${lineColours[diffLineKind(line)]}`}>
+              <div key={i} data-kind={diffLineKind(line)} className={`whitespace-pre-wrap break-words ${lineColours[diffLineKind(line)]}`}>
                 {line || ' '}
               </div>
             ))}
@@ -56,7 +58,7 @@ function EntryRow({ entry }: { entry: HistoryEntry }) {
     try {
       setFiles(await config_history_diff(entry.id));
     } catch (error) {
-      showToast({ kind: 'err', msg: '读取改动失败：' + errorText(error) });
+      showToast({ kind: 'err', msg: failureText('读取改动失败', error) });
     }
   };
 
@@ -73,7 +75,7 @@ function EntryRow({ entry }: { entry: HistoryEntry }) {
       if (changed && !force) setConfirm({ kind: 'conflict', files: changed });
       else {
         setConfirm(null);
-        showToast({ kind: 'err', msg: '恢复失败：' + text });
+        showToast({ kind: 'err', msg: failureText('恢复失败', text) });
       }
     } finally {
       setRestoring(false);
@@ -141,7 +143,7 @@ function EntryRow({ entry }: { entry: HistoryEntry }) {
                   type="button"
                   disabled={restoring}
                   onClick={() => void restore(confirm.kind === 'conflict')}
-                  className="flex items-center gap-1.5 rounded-lg bg-cyber-accent px-3 py-1.5 font-semibold text-white hover:bg-cyber-accent-secondary disabled:opacity-50"
+                  className="flex items-center gap-1.5 rounded-lg bg-cyber-accent px-3 py-1.5 font-semibold text-cyber-on-accent hover:bg-cyber-accent-secondary disabled:opacity-50"
                 >
                   {restoring && <Spinner size={13} />}
                   {confirm.kind === 'conflict' ? '仍然恢复' : '确认恢复'}

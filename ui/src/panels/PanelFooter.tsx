@@ -1,9 +1,10 @@
 import { useEffect, useState } from 'react';
 import { ExternalLink, FolderOpen, Trash2 } from 'lucide-react';
-import { errorText } from '../lib/bridge';
+import { failureText } from '../lib/failure';
 import { uninstall_tool } from '../lib/commands';
 import type { ToolDefinition } from '../data/tools';
 import type { ToolStatus } from '../lib/types';
+import { Hint } from '../components/Hint';
 import { Spinner } from '../components/Spinner';
 import { planLaunch } from '../state/launch';
 import { useTools } from '../state/ToolsProvider';
@@ -30,7 +31,7 @@ function UninstallButton({ toolId }: { toolId: string }) {
       closeTool();
       window.setTimeout(() => void refresh(), 1500);
     } catch (error) {
-      showToast({ kind: 'err', msg: '卸载失败：' + errorText(error) });
+      showToast({ kind: 'err', msg: failureText('卸载失败', error) });
     } finally {
       setUninstalling(false);
       setConfirming(false);
@@ -90,9 +91,9 @@ export function PanelFooter({
   const launchDisabled = launching || applying || plan.kind === 'nothing';
 
   return (
-    // The buttons wrap to a second row rather than leave the panel when there are more of them.
+    // One row: the folder is an icon with its name in a tooltip, so the buttons fit the panel's width.
     <div
-      className="flex flex-wrap items-center justify-end gap-3 border-t border-cyber-border px-5 py-4"
+      className="flex flex-nowrap items-center justify-end gap-2.5 border-t border-cyber-border px-5 py-3"
       data-testid="panel-footer"
     >
       {status?.installed && <UninstallButton toolId={definition.id} />}
@@ -107,24 +108,26 @@ export function PanelFooter({
           官网
         </button>
       ) : (
-        <button
-          type="button"
-          onClick={() => void openFolder(definition.id)}
-          className="flex items-center gap-1.5 rounded-lg border border-cyber-border px-3 py-2 text-[13px] text-cyber-text-secondary hover:text-cyber-text"
-        >
-          <FolderOpen size={14} />
-          配置目录
-        </button>
+        <Hint text="打开配置目录">
+          <button
+            type="button"
+            aria-label="配置目录"
+            onClick={() => void openFolder(definition.id)}
+            className="flex h-11 w-11 shrink-0 items-center justify-center rounded-lg border border-cyber-border text-cyber-text-secondary hover:text-cyber-text"
+          >
+            <FolderOpen size={16} />
+          </button>
+        </Hint>
       )}
       {!noConfig && (
         <button
           type="button"
           disabled={applying || launching}
           onClick={() => void apply()}
-          className="flex h-11 items-center gap-1.5 rounded-lg border border-cyber-accent/50 px-4 text-[14px] font-bold text-cyber-accent hover:bg-cyber-accent/5 disabled:opacity-40"
+          className="flex h-11 shrink-0 items-center gap-1.5 whitespace-nowrap rounded-lg border border-cyber-accent/50 px-4 text-[14px] font-bold text-cyber-accent hover:bg-cyber-accent/5 disabled:opacity-40"
         >
           {applying && <Spinner size={14} />}
-          仅修改配置
+          {status?.configError ? '替换并写入' : '仅修改配置'}
         </button>
       )}
       {verification && <VerifyButton toolId={definition.id} verification={verification} />}
@@ -132,10 +135,10 @@ export function PanelFooter({
         type="button"
         disabled={launchDisabled}
         onClick={() => void handleLaunch()}
-        className={`cjk-btn flex h-11 items-center gap-1.5 rounded-lg px-5 text-[15px] font-extrabold ${
+        className={`cjk-btn flex h-11 shrink-0 items-center gap-1.5 whitespace-nowrap rounded-lg px-5 text-[15px] font-extrabold ${
           launchDisabled
             ? 'cursor-not-allowed bg-cyber-elevated text-cyber-text-muted'
-            : 'bg-cyber-accent text-white shadow-cyber-glow hover:bg-cyber-accent-secondary'
+            : 'bg-cyber-accent text-cyber-on-accent shadow-cyber-glow hover:bg-cyber-accent-secondary'
         }`}
       >
         {launching && <Spinner size={15} />}

@@ -1,13 +1,14 @@
 import { ShieldCheck, TriangleAlert, Wrench } from 'lucide-react';
 import type { ReactNode } from 'react';
+import { Modal, ModalTitle } from '../components/Modal';
 import { Spinner } from '../components/Spinner';
 import type { DiagnoseIssue } from '../lib/types';
 import { blocksLaunch, type RepairResult } from '../state/repairs';
 import { useTools } from '../state/ToolsProvider';
 import { RepairResultLine } from './RepairResultLine';
 
-const backupNote = '「修复并启动」只动我们管理的工具、不碰其它软件；每项修复前都会自动备份，可随时还原。';
-const installNote = '「修复」会在新的终端窗口里安装运行环境，装好后 Orvane 会自动重新检测，之后再点「启动工具」。';
+const backupNote = '重置配置只动这个工具的配置文件、不碰其它软件；重置前会自动备份，可随时还原。';
+const installNote = '运行环境会在新的终端窗口里安装，装好后 Orvane 会自动重新检测，之后再点「启动工具」。';
 
 /**
  * Shown before a launch when something would break it: a missing or old runtime, or the tool's broken
@@ -25,30 +26,30 @@ export function PrecheckDialog() {
     repairIssue,
   } = useTools();
   if (!precheckIssues || precheckIssues.length === 0) return null;
-  const blocking = precheckIssues.filter(blocksLaunch);
+  // The configuration first: a file that does not parse is certain to stop the tool.
+  const blocking = precheckIssues.filter(blocksLaunch).sort((a, b) => Number(b.kind === 'config') - Number(a.kind === 'config'));
   const variables = precheckIssues.filter((issue) => !blocksLaunch(issue));
   const installs = blocking.some((issue) => issue.kind === 'runtime' && issue.fixable);
+  const resets = blocking.some((issue) => issue.kind === 'config' && issue.fixable);
+  // Each repair that the button runs is described.
+  const notes = [resets && backupNote, installs && installNote].filter(Boolean).join('');
   const anyFixable = blocking.some((issue) => issue.fixable);
   const busy = launching || repairing !== null;
 
   return (
-    <div
-      className="modal-layer fixed inset-0 z-50 flex animate-ov-fade items-center justify-center bg-black/40 backdrop-blur-[3px]"
-      onClick={(event) => {
-        if (event.target === event.currentTarget && !launching) cancelPrecheck();
-      }}
+    <Modal
+      open
+      onClose={cancelPrecheck}
+      closable={!launching}
+      layerClass="z-50 bg-black/40 backdrop-blur-[3px]"
+      boxClass="max-h-[calc(100%-1rem)] w-[480px] max-w-[94vw] rounded-[18px]"
     >
-      <div
-        role="dialog"
-        aria-label="启动前检查"
-        className="flex max-h-[88%] w-[460px] max-w-[92vw] animate-ov-pop flex-col rounded-[18px] border border-cyber-border bg-cyber-surface shadow-2xl"
-      >
-        <div className="flex items-center gap-3 border-b border-cyber-border p-5">
+        <div className="flex items-center gap-3 border-b border-cyber-border px-5 py-3.5">
           <div className="flex h-10 w-10 shrink-0 items-center justify-center rounded-xl bg-cyber-warning/15">
             <TriangleAlert size={18} className="text-cyber-warning" />
           </div>
           <div className="min-w-0">
-            <div className="text-[16px] font-extrabold text-cyber-text">启动前检查</div>
+            <ModalTitle className="text-[16px] font-extrabold text-cyber-text">启动前检查</ModalTitle>
             <div className="text-[12.5px] text-cyber-text-secondary">
               {`发现 ${blocking.length} 项会影响这次启动的问题`}
             </div>
@@ -89,10 +90,10 @@ export function PrecheckDialog() {
           )}
           <div className="flex gap-2 pt-1 text-[12px] text-cyber-text-muted">
             <ShieldCheck size={14} className="mt-0.5 shrink-0" />
-            <span>{installs ? installNote : backupNote}</span>
+            <span>{notes || backupNote}</span>
           </div>
         </div>
-        <div className="flex items-center justify-end gap-2.5 border-t border-cyber-border px-5 py-4">
+        <div className="flex flex-nowrap items-center justify-end gap-2.5 border-t border-cyber-border px-5 py-3">
           <button
             type="button"
             disabled={launching}
@@ -114,15 +115,14 @@ export function PrecheckDialog() {
               type="button"
               disabled={busy}
               onClick={() => void fixAndLaunch()}
-              className="flex items-center gap-1.5 rounded-lg bg-cyber-accent px-3.5 py-2 text-[13px] font-semibold text-white hover:bg-cyber-accent-secondary disabled:opacity-50"
+              className="flex items-center gap-1.5 rounded-lg bg-cyber-accent px-3.5 py-2 text-[13px] font-semibold text-cyber-on-accent hover:bg-cyber-accent-secondary disabled:opacity-50"
             >
               {launching ? <Spinner size={14} /> : <Wrench size={14} />}
               {installs ? '修复' : '修复并启动'}
             </button>
           )}
         </div>
-      </div>
-    </div>
+    </Modal>
   );
 }
 

@@ -2,6 +2,7 @@ import { ExternalLink, Lock, Zap } from 'lucide-react';
 import { SegmentedSwitch } from '../components/SegmentedSwitch';
 import { Spinner } from '../components/Spinner';
 import { useTools } from '../state/ToolsProvider';
+import { useFoundKey } from './useFoundKey';
 
 const label = 'mb-1.5 block text-[12px] text-cyber-text-secondary';
 const input =
@@ -17,13 +18,40 @@ function RouteSwitch() {
   return (
     <div>
       <span className={label}>接入线路</span>
-      <SegmentedSwitch segments={routeSegments} value={route} onChange={setRoute} textSize="text-[13px]" />
+      <SegmentedSwitch label="接入线路" segments={routeSegments} value={route} onChange={setRoute} textSize="text-[13px]" />
+    </div>
+  );
+}
+
+/** The masked form the core gives a key: "****" and its last four characters. */
+export function maskedKey(key: string): string {
+  const chars = Array.from(key);
+  return chars.length > 4 ? '****' + chars.slice(-4).join('') : '****';
+}
+
+/** A key the tool's files already hold, masked, offered for this route when the field holds another. */
+function FoundKeyRow({ toolId }: { toolId: string | null }) {
+  const { route, apiKey } = useTools();
+  const { found, keep } = useFoundKey(toolId);
+  if (!found || (found.route !== '' && found.route !== route) || maskedKey(apiKey.trim()) === found.masked) return null;
+  return (
+    <div className="mt-1.5 flex items-center gap-2 rounded-lg bg-cyber-input px-3 py-1.5" data-testid="found-key">
+      <span className="min-w-0 flex-1 truncate text-[12px] text-cyber-text-secondary">
+        工具配置里已有密钥 <span className="font-mono text-cyber-text">{found.masked}</span>
+      </span>
+      <button
+        type="button"
+        onClick={() => void keep()}
+        className="shrink-0 rounded-md border border-cyber-border px-2 py-0.5 text-[12px] font-semibold text-cyber-text hover:bg-cyber-elevated"
+      >
+        使用此密钥
+      </button>
     </div>
   );
 }
 
 function KeyField() {
-  const { route, apiKey, setApiKey, openWebsite, appSettings } = useTools();
+  const { route, apiKey, setApiKey, openWebsite, appSettings, selectedTool } = useTools();
   const website = appSettings?.relayWebsite;
   return (
     <div>
@@ -40,6 +68,7 @@ function KeyField() {
         autoComplete="off"
         className={input}
       />
+      <FoundKeyRow toolId={selectedTool} />
       {route === 'relay' && website && (
         <button
           type="button"
@@ -111,8 +140,10 @@ function OfficialModelList() {
   const { selectedModel, setSelectedModel, activeModelChoices } = useTools();
   return (
     <div>
-      <span className={label}>选择模型</span>
-      <div className="space-y-1.5" role="radiogroup">
+      <span className={label} id="official-models">
+        选择模型
+      </span>
+      <div className="space-y-1.5" role="radiogroup" aria-labelledby="official-models">
         {activeModelChoices.map((model) => {
           const chosen = model === selectedModel;
           return (
@@ -149,11 +180,16 @@ function OfficialModelList() {
 
 /** Route, key and model of a tool whose configuration the program writes. */
 export function ProfileFields() {
-  const { route, officialAvailable, selectedDefinition, appSettings } = useTools();
+  const { route, officialAvailable, selectedDefinition, appSettings, unapplied } = useTools();
   const official = route === 'official' ? selectedDefinition?.official : undefined;
   const officialBaseUrl = official && appSettings ? appSettings.officialBaseUrls[official.api] : '';
   return (
     <>
+      {unapplied && (
+        <p className="rounded-lg border border-cyber-warning/40 bg-cyber-warning/10 px-3 py-1.5 text-[12px] text-cyber-text" data-testid="unapplied">
+          线路或模型已改动、尚未写入：点「仅修改配置」或「启动工具」后生效。
+        </p>
+      )}
       {officialAvailable && <RouteSwitch />}
       {official && (
         <div

@@ -21,7 +21,7 @@ const commands = vi.hoisted(() => ({
   open_tool_config_folder: vi.fn(),
   open_system_permissions: vi.fn(),
 }));
-vi.mock('../lib/commands', () => commands);
+vi.mock('../lib/commands', () => ({ found_key: async () => null, ...commands }));
 vi.mock('../lib/pricingModels', () => ({ loadPricingModels: async () => null }));
 
 const status = (id: string, name: string, patch: Partial<ToolStatus> = {}): ToolStatus => ({
@@ -39,6 +39,7 @@ const status = (id: string, name: string, patch: Partial<ToolStatus> = {}): Tool
   statusText: '已安装，未启用',
   chosenPath: null,
   chosenPathMissing: false,
+  configError: '',
   ...patch,
 });
 
@@ -73,8 +74,8 @@ async function renderPanel() {
   await waitFor(() => expect(screen.getByTestId('catalogue-size')).not.toHaveTextContent(/^0$/));
 }
 
-const select = (id: string) =>
-  act(() => fireEvent.click(screen.getByRole('button', { name: `select ${id}` })));
+// The probe's buttons lie outside the open dialog, hidden from assistive technology: found by text.
+const select = (id: string) => act(() => fireEvent.click(screen.getByText(`select ${id}`)));
 
 describe('ToolDetailPanel', () => {
   beforeEach(() => {

@@ -58,7 +58,7 @@ describe('"验证" in the tool panel', () => {
     expect(native.callsOf('verify_tool')).toEqual([{ toolId: 'codex' }]);
     await act(async () => vi.advanceTimersByTime(3000));
     expect(panel()).toHaveTextContent('验证中… 3 秒');
-    expect(screen.getByTitle('按写好的配置真实运行一次工具，确认它能通过中转回答')).toBeDisabled();
+    expect(screen.getByTitle('按写好的配置真实运行一次工具，确认它能回答')).toBeDisabled();
 
     await act(async () => answer({ ok: true, seconds: 3.24, reply: ['799'], reason: null, serverMessage: null, lastLines: [] }));
     expect(panel()).toHaveTextContent('验证通过（3.2 秒）');
@@ -79,7 +79,7 @@ describe('"验证" in the tool panel', () => {
       }),
       ['验证未通过：密钥无效（1.0 秒）', '接口返回：无效的令牌', '工具最后的输出：Failed to authenticate. API Error: 401 无效的令牌'],
     ],
-    ['a command that fails', async () => Promise.reject('验证失败: 任务被取消'), ['验证失败：验证失败: 任务被取消']],
+    ['a command that fails', async () => Promise.reject('验证失败: 任务被取消'), ['验证失败: 任务被取消']], // said once
   ])('shows %s', async (_name, run, texts) => {
     verify = run as () => Promise<VerifyResult>;
     await openPanel('openclaw');

@@ -7,8 +7,9 @@ export const CHANGED_SINCE = '这些文件在那次操作之后又被改动过�
 
 const routeNames: Record<string, string> = { relay: '澄岚中转', official: '官方接口' };
 
-/** "澄岚中转 · gpt-5.5", or "未配置" when the file named neither. */
-export function summaryText({ route, model }: ProfileSummary): string {
+/** "澄岚中转 · gpt-5.5"; "配置文件有误" when the file did not parse, "未配置" when it named neither. */
+export function summaryText({ route, model, broken }: ProfileSummary): string {
+  if (broken) return '配置文件有误';
   const parts = [routeNames[route] ?? '', model].filter(Boolean);
   return parts.length ? parts.join(' · ') : '未配置';
 }

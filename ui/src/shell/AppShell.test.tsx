@@ -18,7 +18,7 @@ const commands = vi.hoisted(() => ({
   list_mcp_servers: vi.fn(async () => ({ servers: [], imported: null })),
   window_op: vi.fn(),
 }));
-vi.mock('../lib/commands', () => commands);
+vi.mock('../lib/commands', () => ({ found_key: async () => null, ...commands }));
 vi.mock('../lib/pricingModels', () => ({ loadPricingModels: async () => null }));
 
 describe('AppShell', () => {

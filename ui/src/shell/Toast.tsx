@@ -5,8 +5,8 @@ import type { ToastRecord } from '../state/ToolsProvider';
 // Space the toast line takes at the bottom of the window, published so that the dialogs'
 // layers (class `modal-layer`) keep their boxes, and so their buttons, above it.
 const SPACE_VAR = '--toast-space';
-const BOTTOM_PX = 24; // the toast sits 1.5 rem above the bottom edge
-const GAP_PX = 12;
+const BOTTOM_PX = 16; // the toast sits 1 rem above the bottom edge
+const GAP_PX = 8;
 
 function useToastSpace(box: HTMLElement | null) {
   useLayoutEffect(() => {
@@ -32,7 +32,11 @@ interface ToastProps {
   onHold?: (held: boolean) => void;
 }
 
-/** The feedback line: up to three lines, the whole text in its tooltip and behind "展开". */
+/**
+ * The feedback line: up to two lines, the whole text in its tooltip and behind "展开". An error is an
+ * alert, read out at once; a success a polite status. A dialog open below it does not close on a
+ * click here (data-toast, see Modal), and its layer stays readable to assistive technology (aria-live).
+ */
 export function Toast({ toast, onHold }: ToastProps) {
   const [box, setBox] = useState<HTMLDivElement | null>(null);
   const text = useRef<HTMLSpanElement>(null);
@@ -49,10 +53,11 @@ export function Toast({ toast, onHold }: ToastProps) {
   if (!toast) return null;
   const ok = toast.kind === 'ok';
   return (
-    <div className="pointer-events-none fixed inset-x-0 bottom-6 z-[9999] flex justify-center px-6">
+    <div className="pointer-events-none fixed inset-x-0 bottom-4 z-[9999] flex justify-center px-6" aria-live={ok ? 'polite' : 'assertive'}>
       <div
         ref={setBox}
-        role="status"
+        role={ok ? 'status' : 'alert'}
+        data-toast
         data-kind={toast.kind}
         onMouseEnter={() => onHold?.(true)}
         onMouseLeave={() => onHold?.(false)}
@@ -63,13 +68,13 @@ export function Toast({ toast, onHold }: ToastProps) {
         {ok ? (
           <CircleCheck size={15} className="mt-[3px] shrink-0 text-cyber-accent" />
         ) : (
-          <TriangleAlert size={15} className="mt-[3px] shrink-0 text-red-500" />
+          <TriangleAlert size={15} className="mt-[3px] shrink-0 text-alert-red" />
         )}
         <span
           ref={text}
           title={toast.msg}
           data-testid="toast-text"
-          className={`min-w-0 whitespace-pre-wrap break-words ${expanded ? 'toast-scroll' : 'line-clamp-3'}`}
+          className={`min-w-0 whitespace-pre-wrap break-words ${expanded ? 'toast-scroll' : 'line-clamp-2'}`}
         >
           {toast.msg}
         </span>

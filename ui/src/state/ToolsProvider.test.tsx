@@ -232,7 +232,7 @@ describe('apply and test', () => {
     expect(result.current.toast).toEqual({ kind: 'ok', msg: '已写入官方接口配置' });
   });
 
-  test('a failed apply shows the native text after its prefix', async () => {
+  test('a failed apply shows the native text once, not after the same words again', async () => {
     const native = fakeNative({
       apply_tool_profile: () => {
         throw '写入失败: Permission denied (os error 13)';
@@ -240,7 +240,7 @@ describe('apply and test', () => {
     });
     const { result } = await codexWith('sk', 'gpt-5.5', native);
     await act(() => result.current.apply());
-    expect(result.current.toast).toEqual({ kind: 'err', msg: '写入失败：写入失败: Permission denied (os error 13)' });
+    expect(result.current.toast).toEqual({ kind: 'err', msg: '写入失败: Permission denied (os error 13)' });
     expect(result.current.applying).toBe(false);
   });
 

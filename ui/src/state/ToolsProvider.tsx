@@ -31,7 +31,7 @@
  */
 import { createContext, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { findDefinition } from '../data/tools';
-import { errorText } from '../lib/bridge';
+import { failureText } from '../lib/failure';
 import * as commands from '../lib/commands';
 import { loadPricingModels } from '../lib/pricingModels';
 import { createActions, toolDisplayName } from './actions';
@@ -123,7 +123,7 @@ export function ToolsProvider({ children }: { children: ReactNode }) {
       (text) => {
         if (keySaveWarned) return;
         keySaveWarned = true;
-        actions.showToast({ kind: 'err', msg: '保存密钥失败：' + text });
+        actions.showToast({ kind: 'err', msg: failureText('保存密钥失败', text) });
       },
       safeLocalStorage(),
     );
@@ -159,11 +159,11 @@ export function ToolsProvider({ children }: { children: ReactNode }) {
           const groups = await loadPricingModels(appSettings.pricingUrl);
           if (groups) set({ pricingModelGroups: groups });
         },
-        (e) => actions.showToast({ kind: 'err', msg: '读取应用设置失败：' + errorText(e) }),
+        (e) => actions.showToast({ kind: 'err', msg: failureText('读取应用设置失败', e) }),
       );
       void commands.get_tool_catalogue().then(
         (catalogue) => set({ catalogue }),
-        (e) => actions.showToast({ kind: 'err', msg: '读取工具信息失败：' + errorText(e) }),
+        (e) => actions.showToast({ kind: 'err', msg: failureText('读取工具信息失败', e) }),
       );
       void keyStore.load().then((maps) => set({ relayKeys: maps.relay, officialKeys: maps.official }));
       void actions.refresh();

@@ -3,6 +3,7 @@
 // failures and reports them by toast; none throws to the view.
 import { findDefinition } from '../data/tools';
 import { errorText } from '../lib/bridge';
+import { failureText } from '../lib/failure';
 import * as commands from '../lib/commands';
 import { requestStyleOf, testRelayConnection } from '../lib/relayTest';
 import type { DiagnoseIssue } from '../lib/types';
@@ -18,6 +19,8 @@ export const ERROR_TOAST_MS = 6500;
 // A toast whose time ran out while the pointer was over it goes this long after the pointer leaves.
 export const TOAST_LINGER_MS = 1500;
 export const INSTALL_BUSY_MS = 2000;
+// After a write over a configuration file that did not parse.
+export const REPLACED_NOTE = '；原来无法解析的文件已替换，旧内容可在「历史记录」恢复';
 
 type Patch = Partial<CoreState> | ((s: CoreState) => Partial<CoreState>);
 
@@ -68,7 +71,7 @@ export function createActions(ctx: ActionContext): ToolsActions {
       const runtime = await commands.get_tool_runtime_state();
       set({ runtime });
     } catch (e) {
-      err('读取工具状态失败：' + errorText(e));
+      err(failureText('读取工具状态失败', e));
     } finally {
       set((s) => ({ runningScans: s.runningScans - 1 }));
     }
@@ -103,7 +106,7 @@ export function createActions(ctx: ActionContext): ToolsActions {
         const openSettings = () => void commands.open_system_permissions().catch(() => undefined);
         showToast({ kind: 'err', msg: text, action: { label: '打开权限设置', onClick: openSettings } });
       } else {
-        err('操作失败：' + text);
+        err(failureText('操作失败', text));
       }
     } finally {
       set({ launching: false });
@@ -142,13 +145,18 @@ export function createActions(ctx: ActionContext): ToolsActions {
         installingNow = null;
         set({ installing: null });
       };
+      const definition = findDefinition(get().catalogue, toolId);
       try {
         await commands.run_tool_install_action(toolId);
-        ok('安装窗口已打开，装好后点「刷新」确认');
+        if (definition?.noBuildHere) {
+          ok('已在浏览器打开官网；这个应用暂无本系统版本');
+          return done();
+        }
+        ok(definition?.installPage ? '已在浏览器打开下载页，装好后点「刷新」确认' : '安装窗口已打开，装好后点「刷新」确认');
         ctx.watchInstall(toolId);
         later(INSTALL_BUSY_MS, done);
       } catch (e) {
-        err('启动安装失败：' + errorText(e));
+        err(failureText('启动安装失败', e));
         done();
       }
     },
@@ -163,10 +171,10 @@ export function createActions(ctx: ActionContext): ToolsActions {
       set({ applying: true });
       try {
         await commands.apply_tool_profile(s.selectedTool, key, model, s.route);
-        ok(profileWrittenMessage(s.route));
+        ok(profileWrittenMessage(s.route) + (s.selectedToolStatus?.configError ? REPLACED_NOTE : ''));
         await refresh();
       } catch (e) {
-        err('写入失败：' + errorText(e));
+        err(failureText('写入失败', e));
       } finally {
         set({ applying: false });
       }
@@ -243,7 +251,13 @@ export function createActions(ctx: ActionContext): ToolsActions {
     cancelPrecheck: () => set({ precheckIssues: null }),
 
     selectTool: (toolId) => set({ selectedTool: toolId }),
-    closeTool: () => set({ selectedTool: null }),
+    // A route picked but never written does not outlive the panel: it opens again on the file's route.
+    closeTool: () =>
+      set((s) => {
+        const routes = { ...s.routes };
+        if (s.selectedTool !== null) delete routes[s.selectedTool];
+        return { selectedTool: null, routes };
+      }),
     openTutorial: (toolId) => set({ selectedTool: null, tutorialTarget: toolId, pendingPage: 'courses' }),
     clearPendingPage: () => set({ pendingPage: null }),
     setTutorialTarget: (toolId) => set({ tutorialTarget: toolId }),
@@ -274,7 +288,7 @@ export function createActions(ctx: ActionContext): ToolsActions {
       try {
         await commands.open_tool_config_folder(toolId);
       } catch (e) {
-        err('打开目录失败：' + errorText(e));
+        err(failureText('打开目录失败', e));
       }
     },
 
@@ -282,7 +296,7 @@ export function createActions(ctx: ActionContext): ToolsActions {
       try {
         await commands.open_url(url);
       } catch (e) {
-        err('打开链接失败：' + errorText(e));
+        err(failureText('打开链接失败', e));
       }
     },
   };

@@ -20,6 +20,7 @@ const status = (id: string, currentModel: string): ToolStatus => ({
   statusText: '已安装，未启用',
   chosenPath: null,
   chosenPathMissing: false,
+  configError: '',
 });
 
 const live: PricingModelGroups = {
@@ -48,6 +49,7 @@ describe('route and key', () => {
   test('nothing selected: relay, empty key, no choices, empty model', () => {
     expect(deriveSelection(inputs(null, { relayKeys: { codex: 'sk' } }))).toEqual({
       officialAvailable: false,
+      unapplied: false,
       route: 'relay',
       apiKey: '',
       activeModelChoices: [],
@@ -140,6 +142,17 @@ describe('selected model', () => {
   ])('official route: %s', (_, statusText, current, expected) => {
     const s = deriveSelection(inputs('codex', { status: { ...status('codex', current), configured: true, statusText } }));
     expect([s.route, s.selectedModel]).toEqual(['official', expected]);
+  });
+
+  test.each([
+    ['its own model, outside the static choices', 'o3', {}, 'o3', false],
+    ['a model picked but not written is marked', 'o3', { chosenModels: { 'codex|relay': 'gpt-5.4' } }, 'gpt-5.4', true],
+    ['a route picked but not written is marked', 'gpt-5.5', { routes: { codex: 'official' as const } }, 'gpt-5.5', true],
+  ])('a file connected to the relay: %s', (_, current, over, model, unapplied) => {
+    const s = deriveSelection(
+      inputs('codex', { ...over, status: { ...status('codex', current), configured: true, statusText: '已接入澄岚中转' } }),
+    );
+    expect([s.selectedModel, s.unapplied]).toEqual([model, unapplied]);
   });
 
   test('a tool without choices falls back to its default model (empty for editors)', () => {

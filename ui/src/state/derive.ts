@@ -18,6 +18,8 @@ export interface SelectionInputs {
 
 export interface Selection {
   officialAvailable: boolean;
+  /** The route or model shown differs from what the connected tool's files say: not written yet. */
+  unapplied: boolean;
   route: Route;
   apiKey: string;
   activeModelChoices: string[];
@@ -62,12 +64,16 @@ export function deriveSelection(i: SelectionInputs): Selection {
   if (i.selectedTool !== null && d) {
     const chosen = i.chosenModels[chosenModelKey(i.selectedTool, route)];
     const current = i.status?.currentModel ?? '';
-    // On the official route only a file connected to it names an official model.
+    // On the official route only a file connected to it names an official model. A file connected to
+    // the relay shows its own model, whatever it is: the relay's model field takes any name.
     const known = route === 'relay' ? d.modelChoices : scanned === 'official' ? (d.official?.models ?? []) : [];
+    const fromRelayFile = route === 'relay' && scanned === 'relay' && i.status?.configured === true && current !== '';
     if (chosen !== undefined) selectedModel = chosen;
-    else if (known.includes(current)) selectedModel = current;
+    else if (fromRelayFile || known.includes(current)) selectedModel = current;
     else selectedModel = activeModelChoices[0] ?? d.defaultModel;
   }
 
-  return { officialAvailable, route, apiKey, activeModelChoices, selectedModel };
+  const unapplied =
+    i.status?.configured === true && (route !== scanned || selectedModel.trim() !== i.status.currentModel);
+  return { officialAvailable, unapplied, route, apiKey, activeModelChoices, selectedModel };
 }

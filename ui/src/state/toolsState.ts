@@ -64,6 +64,7 @@ export interface ToolsValues extends PlainFields {
   selectedToolStatus: ToolStatus | null;
   selectedDefinition: ToolDefinition | null;
   officialAvailable: boolean;
+  unapplied: boolean;
   route: Route;
   apiKey: string;
   activeModelChoices: string[];

@@ -20,8 +20,9 @@ export function toolStatus(id: string, over: Partial<ToolStatus> = {}): ToolStat
     noModelConfig: false,
     hasOfficial: false,
     statusText: '已安装，未启用',
-  chosenPath: null,
-  chosenPathMissing: false,
+    chosenPath: null,
+    chosenPathMissing: false,
+    configError: '',
     ...over,
   };
 }
@@ -62,6 +63,7 @@ const defaults: Record<string, Handler> = {
   open_url: () => true,
   repair: () => '已修复',
   check_environments: () => [],
+  found_key: () => null,
 };
 
 // Handlers answer a value, or fail by throwing a text.

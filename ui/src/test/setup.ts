@@ -6,3 +6,6 @@ afterEach(() => {
   cleanup();
   localStorage.clear();
 });
+
+// jsdom lays nothing out: scrolling into view does nothing there.
+Element.prototype.scrollIntoView ??= function scrollIntoView() {};

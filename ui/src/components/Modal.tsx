@@ -1,0 +1,47 @@
+import * as Dialog from '@radix-ui/react-dialog';
+import type { ReactNode } from 'react';
+
+// The modal dialogs of the page (tool panel, pre-launch check, settings), on Radix UI's dialog: focus
+// moves in and stays in, Escape and a click beside the box close it, and focus goes back to what had it
+// before. The toast line stays usable above a dialog: a click on it does not close the dialog.
+
+export const ModalTitle = Dialog.Title;
+
+interface ModalProps {
+  open: boolean;
+  onClose: () => void;
+  /** False while the dialog must stay (an action runs): Escape and clicks beside it do nothing. */
+  closable?: boolean;
+  /** Classes of the full-window layer: its stacking level and backdrop. */
+  layerClass: string;
+  /** Classes of the box. */
+  boxClass: string;
+  testId?: string;
+  children: ReactNode;
+}
+
+const onToast = (target: EventTarget | null) => target instanceof Element && target.closest('[data-toast]') !== null;
+
+export function Modal({ open, onClose, closable = true, layerClass, boxClass, testId, children }: ModalProps) {
+  return (
+    <Dialog.Root
+      open={open}
+      onOpenChange={(next) => {
+        if (!next && closable) onClose();
+      }}
+    >
+      <Dialog.Overlay className={`modal-layer fixed inset-0 flex animate-ov-fade items-center justify-center ${layerClass}`}>
+        <Dialog.Content
+          aria-describedby={undefined}
+          data-testid={testId}
+          className={`flex animate-ov-pop flex-col border border-cyber-border bg-cyber-surface shadow-2xl ${boxClass}`}
+          onInteractOutside={(event) => {
+            if (onToast(event.target)) event.preventDefault();
+          }}
+        >
+          {children}
+        </Dialog.Content>
+      </Dialog.Overlay>
+    </Dialog.Root>
+  );
+}
