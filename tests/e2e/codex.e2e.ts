@@ -46,20 +46,20 @@ describe('Codex CLI panel', () => {
   });
 
   it('keeps a separate key for each route', async () => {
-    await panel().getByRole('button', { name: '官方接口' }).click();
+    await panel().getByRole('radio', { name: '官方接口' }).click();
     expect(await panel().getByText('官方密钥', { exact: true }).count()).toBe(1);
     expect(await keyField().inputValue()).toBe('');
     expect(await panel().getByTestId('official-base-url').textContent()).toContain('/v1');
-    const models = await panel().getByRole('radio').allTextContents();
+    const models = await panel().getByRole('radiogroup', { name: '选择模型' }).getByRole('radio').allTextContents();
     expect(models).toEqual(['gpt-5.5', 'gpt-5.4', 'gpt-5.4-mini', 'gpt-5.3-codex']);
     expect(await panel().getByRole('button', { name: '测试' }).count()).toBe(0);
 
     await keyField().fill('sk-official-e2e');
-    await panel().getByRole('button', { name: '澄岚中转' }).click();
+    await panel().getByRole('radio', { name: '澄岚中转' }).click();
     expect(await keyField().inputValue()).toBe(GOOD_KEY);
-    await panel().getByRole('button', { name: '官方接口' }).click();
+    await panel().getByRole('radio', { name: '官方接口' }).click();
     expect(await keyField().inputValue()).toBe('sk-official-e2e');
-    await panel().getByRole('button', { name: '澄岚中转' }).click();
+    await panel().getByRole('radio', { name: '澄岚中转' }).click();
   });
 
   it('the link under the key opens the relay website with the system opener', async () => {
@@ -93,7 +93,7 @@ describe('Codex CLI panel', () => {
     await page.reload();
     await card(page, 'codex').click();
     await expect.poll(() => keyField().inputValue()).toBe(GOOD_KEY);
-    await panel().getByRole('button', { name: '官方接口' }).click();
+    await panel().getByRole('radio', { name: '官方接口' }).click();
     await expect.poll(() => keyField().inputValue()).toBe('sk-official-e2e');
   });
 });

@@ -21,7 +21,7 @@ describe('configuration history', () => {
     await expect.poll(status).toBe('已接入澄岚中转');
     const relayConfig = readFileSync(join(machine.home, '.codex', 'config.toml'), 'utf8');
 
-    await panel().getByRole('button', { name: '官方接口' }).click();
+    await panel().getByRole('radio', { name: '官方接口' }).click();
     await panel().locator('#tool-api-key').fill('sk-e2e-official-2222');
     await panel().getByRole('radio', { name: 'gpt-5.5' }).click();
     await panel().getByRole('button', { name: '仅修改配置' }).click();

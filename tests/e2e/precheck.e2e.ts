@@ -33,7 +33,7 @@ describe('pre-launch check', () => {
   const panel = () => app().page.getByTestId('tool-detail-panel');
   const dialog = () => app().page.getByRole('dialog', { name: '启动前检查' });
   const toastText = async () => {
-    const toast = app().page.locator('[role="status"]');
+    const toast = app().page.locator('[data-toast]');
     return (await toast.count()) ? await toast.textContent() : '';
   };
 

@@ -61,15 +61,17 @@ describe('readable feedback and the panel at the window size', () => {
     await expect.poll(() => card(page, 'claude').getByTestId('card-status').textContent()).toBe('已接入官方');
 
     const panel = await openPanel(page, 'claude');
-    expect(await panel.getByRole('button', { name: '官方接口' }).getAttribute('aria-pressed')).toBe('true');
+    expect(await panel.getByRole('radio', { name: '官方接口' }).getAttribute('aria-checked')).toBe('true');
     expect(await panel.getByText('官方密钥', { exact: true }).count()).toBe(1);
     expect(await panel.getByTestId('official-base-url').textContent()).toBe(anthropicBaseUrl);
-    expect(await panel.getByRole('radio', { checked: true }).textContent()).toBe('claude-opus-4-8');
+    expect(await panel.getByRole('radiogroup', { name: '选择模型' }).getByRole('radio', { checked: true }).textContent()).toBe(
+      'claude-opus-4-8',
+    );
     await panel.getByRole('button', { name: '关闭' }).click();
 
     // A tool without a scan result on the official route still opens on the relay.
     const codex = await openPanel(page, 'codex');
-    expect(await codex.getByRole('button', { name: '澄岚中转' }).getAttribute('aria-pressed')).toBe('true');
+    expect(await codex.getByRole('radio', { name: '澄岚中转' }).getAttribute('aria-checked')).toBe('true');
     await codex.getByRole('button', { name: '关闭' }).click();
   });
 
@@ -83,8 +85,8 @@ describe('readable feedback and the panel at the window size', () => {
     await closePanel(page);
     await page.setViewportSize({ width, height });
     await chooseTheme(page, themeLabel[theme], async (dialog) => {
-      const chosen = dialog.getByRole('button', { name: themeLabel[theme] });
-      const other = dialog.getByRole('button', { name: themeLabel[theme === 'dark' ? 'light' : 'dark'] });
+      const chosen = dialog.getByRole('radio', { name: themeLabel[theme] });
+      const other = dialog.getByRole('radio', { name: themeLabel[theme === 'dark' ? 'light' : 'dark'] });
       expect(await segmentContrast(chosen, other)).toBeGreaterThanOrEqual(3);
     });
     const panel = await openPanel(page, 'codex');
@@ -114,7 +116,7 @@ describe('readable feedback and the panel at the window size', () => {
 
     // The chosen route stands out; hints and muted labels read at 4.5:1.
     expect(
-      await segmentContrast(panel.getByRole('button', { name: '澄岚中转' }), panel.getByRole('button', { name: '官方接口' })),
+      await segmentContrast(panel.getByRole('radio', { name: '澄岚中转' }), panel.getByRole('radio', { name: '官方接口' })),
     ).toBeGreaterThanOrEqual(3);
     expect(await textContrast(panel.getByText('可填中转支持的任意模型名', { exact: false }))).toBeGreaterThanOrEqual(4.5);
 
@@ -122,7 +124,7 @@ describe('readable feedback and the panel at the window size', () => {
     await panel.locator('#tool-api-key').fill(LONG_ERROR_KEY);
     await page.mouse.move(1, 1);
     await panel.getByRole('button', { name: '测试' }).click();
-    const toast = page.locator('[role="status"]');
+    const toast = page.locator('[data-toast]');
     await toast.waitFor();
     await toast.hover(); // it stays while the pointer is over it, however long the measuring takes
     expect(await toast.getAttribute('data-kind')).toBe('err');
@@ -151,7 +153,7 @@ describe('readable feedback and the panel at the window size', () => {
         new Promise<number>((resolve) => {
           let shownAt = 0;
           const observer = new MutationObserver(() => {
-            const current = document.querySelector('[role="status"] [data-testid="toast-text"]')?.textContent;
+            const current = document.querySelector('[data-toast] [data-testid="toast-text"]')?.textContent;
             if (shownAt === 0 && current === expected) shownAt = performance.now();
             if (shownAt !== 0 && current !== expected) {
               observer.disconnect();

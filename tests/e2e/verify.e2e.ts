@@ -57,11 +57,13 @@ describe('verifying a tool through the real core', () => {
     const { page } = app();
     await panel().getByRole('button', { name: '关闭' }).click();
     await goTo(page, '状态总览');
-    // The Codex desktop app shares the Codex configuration file, so it counts as connected too.
-    await page.getByRole('button', { name: '验证已接入的工具（2）' }).click();
+    // The Codex desktop app shares the Codex configuration file but is not installed: it is neither
+    // counted nor run.
+    await page.getByRole('button', { name: '验证已接入的工具（1）' }).click();
     const row = (id: string) => page.getByTestId(`verify-row-${id}`).textContent();
-    await expect.poll(() => row('codexdesktop'), { timeout: 30_000 }).toContain('该工具不支持自动验证');
-    expect(await row('codex')).toContain('验证未通过：密钥无效');
+    await expect.poll(() => row('codex'), { timeout: 30_000 }).toContain('验证未通过：密钥无效');
+    expect(await page.getByTestId('verify-row-codexdesktop').count()).toBe(0);
+    expect(await page.getByTestId('overview-row-codexdesktop').textContent()).not.toContain('已接入');
     await screenshot(page, 'verify-overview');
   });
 });

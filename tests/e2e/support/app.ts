@@ -43,7 +43,7 @@ export async function goTo(
 
 /** Waits until the toast line shows this kind and message. */
 export async function expectToast(page: Page, kind: 'ok' | 'err', msg: string): Promise<void> {
-  const toast = page.locator('[role="status"]');
+  const toast = page.locator('[data-toast]');
   await expect
     .poll(async () =>
       (await toast.count()) ? `${await toast.getAttribute('data-kind')}: ${await toast.textContent()}` : '',
@@ -55,7 +55,7 @@ export async function expectToast(page: Page, kind: 'ok' | 'err', msg: string): 
 export async function chooseTheme(page: Page, label: '深色' | '浅色', whileOpen?: (dialog: Locator) => Promise<void>) {
   await page.getByRole('button', { name: '设置', exact: true }).click();
   const dialog = page.getByRole('dialog', { name: '设置' });
-  await dialog.getByRole('button', { name: label }).click();
+  await dialog.getByRole('radio', { name: label }).click();
   await whileOpen?.(dialog);
   await dialog.getByRole('button', { name: '关闭' }).click();
 }

@@ -1,11 +1,18 @@
 import * as Dialog from '@radix-ui/react-dialog';
-import type { ReactNode } from 'react';
+import { useRef, type ReactNode } from 'react';
 
 // The modal dialogs of the page (tool panel, pre-launch check, settings), on Radix UI's dialog: focus
 // moves in and stays in, Escape and a click beside the box close it, and focus goes back to what had it
 // before. The toast line stays usable above a dialog: a click on it does not close the dialog.
 
 export const ModalTitle = Dialog.Title;
+
+// The element that last had the focus. A dialog gives the focus back to the one that had it when the
+// dialog opened, even when that element was disabled for a moment in between (the launch button while
+// the pre-launch check is asked).
+let lastFocused: HTMLElement | null = null;
+if (typeof document !== 'undefined')
+  document.addEventListener('focusin', (event) => (lastFocused = event.target as HTMLElement), true);
 
 interface ModalProps {
   open: boolean;
@@ -23,6 +30,10 @@ interface ModalProps {
 const onToast = (target: EventTarget | null) => target instanceof Element && target.closest('[data-toast]') !== null;
 
 export function Modal({ open, onClose, closable = true, layerClass, boxClass, testId, children }: ModalProps) {
+  const opener = useRef<HTMLElement | null>(null);
+  const wasOpen = useRef(false);
+  if (open && !wasOpen.current) opener.current = lastFocused;
+  wasOpen.current = open;
   return (
     <Dialog.Root
       open={open}
@@ -37,6 +48,12 @@ export function Modal({ open, onClose, closable = true, layerClass, boxClass, te
           className={`flex animate-ov-pop flex-col border border-cyber-border bg-cyber-surface shadow-2xl ${boxClass}`}
           onInteractOutside={(event) => {
             if (onToast(event.target)) event.preventDefault();
+          }}
+          onCloseAutoFocus={(event) => {
+            const target = opener.current;
+            if (!target?.isConnected) return;
+            event.preventDefault();
+            target.focus();
           }}
         >
           {children}
