@@ -1,5 +1,6 @@
 // Accessibility scans with axe-core (its npm package, injected into the page): the violations of
 // serious or critical impact, each with the elements it found.
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { repoRoot } from './harness';
@@ -16,7 +17,8 @@ export interface Finding {
 /** Scans the whole page once motion has settled; answers the serious and critical violations. */
 export async function seriousViolations(page: Page): Promise<Finding[]> {
   await page.evaluate(() => document.getAnimations().forEach((animation) => animation.finish()));
-  if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ path: axeScript });
+  // Evaluated through the browser's debugging protocol: the page's own policy allows no inline script.
+  if (!(await page.evaluate(() => 'axe' in window))) await page.evaluate(readFileSync(axeScript, 'utf8'));
   return page.evaluate(async () => {
     const axe = (window as unknown as { axe: { run(context: Document, options: object): Promise<{ violations: { id: string; impact: string | null; help: string; nodes: { target: string[] }[] }[] }> } }).axe;
     const { violations } = await axe.run(document, { resultTypes: ['violations'] });

@@ -149,7 +149,7 @@ function IssueRow({
         <div className="flex items-center gap-2">
           <span className="text-[13px] font-bold text-cyber-text">{issue.title}</span>
           {issue.fixable && !children && (
-            <span className="rounded bg-cyber-accent/10 px-1.5 py-px text-[10.5px] font-bold text-cyber-accent">
+            <span className="rounded bg-cyber-accent/10 px-1.5 py-px text-[10.5px] font-bold text-cyber-accent-text">
               可修复
             </span>
           )}

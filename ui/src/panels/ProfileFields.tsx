@@ -120,7 +120,7 @@ function RelayModelField() {
               onClick={() => setSelectedModel(model)}
               className={`rounded-[7px] border px-2 py-0.5 font-mono text-[11.5px] transition-colors ${
                 model === selectedModel
-                  ? 'border-cyber-accent bg-cyber-accent/10 text-cyber-accent'
+                  ? 'border-cyber-accent bg-cyber-accent/10 text-cyber-accent-text'
                   : 'border-cyber-border text-cyber-text-secondary hover:text-cyber-text'
               }`}
             >

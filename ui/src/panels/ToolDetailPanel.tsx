@@ -98,7 +98,7 @@ export function ToolDetailPanel() {
           )}
         </div>
         {status?.configured && (
-          <span className="shrink-0 rounded-full bg-cyber-accent/10 px-2 py-0.5 text-[11px] font-bold text-cyber-accent">
+          <span className="shrink-0 rounded-full bg-cyber-accent/10 px-2 py-0.5 text-[11px] font-bold text-cyber-accent-text">
             已接入
           </span>
         )}

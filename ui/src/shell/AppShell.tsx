@@ -67,7 +67,8 @@ export function AppShell() {
               <h1 className="cjk-title text-cyber-text">{entry.label}</h1>
               <span className="page-kicker">{entry.kicker}</span>
             </div>
-            <div className="pulse-scroll min-h-0 flex-1">
+            {/* Focusable, so that the keyboard scrolls a page with nothing else to focus. */}
+            <div className="pulse-scroll min-h-0 flex-1" tabIndex={0} role="region" aria-label={entry.label}>
               <PageBody page={page} />
             </div>
           </>
