@@ -68,6 +68,7 @@ Value catalogue_entry(const ToolRecord& record) {
   if (!record.official_api.empty())
     v["official"] = {{"api", record.official_api}, {"models", texts(official_models(record.official_api))}};
   if (shelf.advanced) v["advanced"] = true;
+  if (shelf.raster_logo) v["logo"] = "png";
   if (!configurable) v["noModelConfig"] = true;
   if (!shelf.website.empty()) v["website"] = shelf.website;
   if (!shelf.notice.empty()) v["notice"] = shelf.notice;

@@ -127,9 +127,14 @@ std::optional<std::string> config_parse_error(ConfigFormat format, const std::st
       }
     }
   } catch (const nlohmann::json::parse_error& error) {
+    // Its text names the line and column already: "parse error at line 1, column 11: syntax error …".
+    static const std::regex place(R"(^parse error at line (\d+), column (\d+): )");
+    std::string reason(json_reason(error.what()));
+    std::smatch found;
+    if (std::regex_search(reason, found, place))
+      return "第 " + found[1].str() + " 行第 " + found[2].str() + " 列：" + found.suffix().str();
     const std::size_t end = std::min<std::size_t>(error.byte == 0 ? 0 : error.byte - 1, text.size());
-    return at_line(1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'),
-                   json_reason(error.what()));
+    return at_line(1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'), reason);
   } catch (const toml::parse_error& error) {
     return at_line(error.source().begin.line, error.description());
   } catch (const YAML::Exception& error) {

@@ -201,6 +201,7 @@ struct Shelf {
   std::string_view model_group = {};    // "claude", "gpt", "gemini", "qwen", "mix": the relay list and static list
   std::string_view request_style = "openai";  // the key test's request: "openai" or "anthropic"
   bool advanced = false;  // needs a compiler tool chain and installs slowly
+  bool raster_logo = false;  // its logo is ui/public/icons/tools/<id>.png (no vector logo exists), else .svg
   std::string_view website = {};
   std::vector<std::string_view> tutorial = {};  // steps; "{relayBaseUrl}" and "{continueConfig}" filled in
   std::string_view tutorial_note = {};

@@ -88,8 +88,8 @@ TEST_F(StatusScanTest, AConfigurationThatDoesNotParseSaysWhereAndIsNotConnected)
   const std::vector<Case> cases = {
       {"gemini", ".gemini/settings.json",
        std::string("{\n  \"baseUrl\": \"") + settings::relay_base_url + "\",\n  \"model\": {\"name\": \"gemini-x\"\n",
-       "第 4 行："},
-      {"codex", ".codex/config.toml", "model = \"gpt-5.5\"\nmodel_provider = \n", "第 2 行："},
+       "第 4 行"},
+      {"codex", ".codex/config.toml", "model = \"gpt-5.5\"\nmodel_provider = \n", "第 2 行"},
       {"hermes", ".hermes/config.yaml", "model:\n  default: [unclosed\n", "第 "},
   };
   for (const Case& c : cases) {
@@ -144,6 +144,7 @@ TEST_F(StatusScanTest, ClaudeDesktopWithoutAppdata) {
 
 TEST_F(StatusScanTest, ClaudeDesktopWithAppdata) {
   ScopedEnv appdata("APPDATA", (home.path() / "appdata").string());
+  fs::create_directories(home.path() / "Applications/Claude.app");
   write_file(home.path() / "appdata/Claude-3p/configLibrary/orvane-relay.json",
              std::string(R"({"inferenceGatewayBaseUrl":")") + settings::relay_base_url +
                  R"(","inferenceModels":["claude-opus-4-1"]})");

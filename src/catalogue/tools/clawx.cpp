@@ -16,7 +16,7 @@ ToolRecord clawx_record() {
       .shelf = {.description = "小龙虾 ClawX —— OpenClaw 的桌面图形版（内嵌 OpenClaw）。全程图形界面、不用敲终端，"
                                "最适合电脑小白；可在它界面里接入中转。",
                 .website = "https://github.com/ValueCell-ai/ClawX",
-                .tutorial = {"先点本卡片「一键安装」装好 ClawX（约 260MB，耐心等），装完打开它。",
+                .tutorial = {"先到「工具管理」点 ClawX 卡片上的「下载页」，装好 ClawX（约 260MB，耐心等），装完打开它。",
                              "首次打开会有设置向导（Setup Wizard），走到「AI Provider」这步；若已跳过，进 设置 Settings → AI "
                              "Providers。",
                              "点「添加 Add」，供应商类型（Provider）选「Custom（自定义 / OpenAI 兼容）」。",

@@ -35,7 +35,8 @@ ToolRecord hermes_record() {
       .shelf = {.description = "NousResearch 出品的自治智能体（Python）。",
                 .offered_model = "gpt-5.5",
                 .model_group = "mix",
-                .advanced = true},
+                .advanced = true,
+                .raster_logo = true},
   };
 }
 

@@ -48,7 +48,8 @@ ToolRecord kimicode_record() {
                               "Answer the user's message directly.\n"},
       .shelf = {.description = "月之暗面出品的终端编程智能体，可接中转或 Kimi 开放平台的密钥。",
                 .offered_model = "gpt-5.5",
-                .model_group = "mix"},
+                .model_group = "mix",
+                .raster_logo = true},
   };
 }
 

@@ -31,7 +31,8 @@ ToolRecord nanobot_record() {
       .shelf = {.description = "可编排的多智能体框架，组合多个角色协作。",
                 .offered_model = "gpt-5.5",
                 .model_group = "mix",
-                .advanced = true},
+                .advanced = true,
+                .raster_logo = true},
   };
 }
 

@@ -32,7 +32,8 @@ ToolRecord picoclaw_record() {
       .shelf = {.description = "极简自治智能体（Go 实现），单文件、易部署。",
                 .offered_model = "gpt-5.5",
                 .model_group = "mix",
-                .advanced = true},
+                .advanced = true,
+                .raster_logo = true},
   };
 }
 

@@ -14,7 +14,7 @@ ToolRecord qoder_record() {
       .install = {Install::Kind::page, "https://qoder.com"},
       .shelf = {.description = "阿里 AI 编程 IDE（VSCode 内核），账号登录、模型自动调度。",
                 .website = "https://qoder.com",
-                .tutorial = {"先点本卡片的「一键安装」装好 Qoder（已装可跳过），用账号登录。",
+                .tutorial = {"先到「工具管理」点 Qoder 卡片上的「下载页」，装好 Qoder（已装可跳过），用账号登录。",
                              "点 Qoder → 设置（Settings）→ 左侧「Models / 模型」面板。",
                              "点「+ Add / 添加」，从厂商列表里选一个（Qoder 支持：阿里百炼、DeepSeek、Z.ai、Kimi、MiniMax、小米 "
                              "MIMO），填入该厂商官网申请的 API Key。",

@@ -21,7 +21,7 @@ ToolRecord vscode_record() {
           .description = "微软 VS Code 编辑器，配合 AI 插件使用。",
           .website = "https://code.visualstudio.com",
           .tutorial =
-              {"先点本卡片上的「一键安装」装好 VS Code（已装可跳过）。",
+              {"先到「工具管理」点 VS Code 卡片上的「下载页」，装好 VS Code（已装可跳过）。",
                "打开 VS Code，按 Ctrl + Shift + X 打开左侧扩展面板，搜索框输入「Continue」，找到 Continue（作者 Continue）点"
                "「Install / 安装」。",
                "装好后左侧栏会多出一个 Continue 图标（无穷大符号 ∞），点它打开聊天面板。看到登录/注册提示不用管，直接用本地配置即可。",

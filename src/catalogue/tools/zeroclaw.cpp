@@ -33,7 +33,8 @@ ToolRecord zeroclaw_record() {
       .shelf = {.description = "轻量自治智能体（Rust 实现），追求极速与低占用。",
                 .offered_model = "gpt-5.5",
                 .model_group = "mix",
-                .advanced = true},
+                .advanced = true,
+                .raster_logo = true},
   };
 }
 

@@ -109,8 +109,9 @@ describe("the core's tool catalogue", () => {
     expect(tutorialQuotesRelay(definitionOf(id).tutorial!)).toBe(times > 0);
   });
 
-  test.each(toolCatalogue.map((d) => d.id))('%s has its logo file', (id) => {
-    const png = ['zeroclaw', 'picoclaw', 'nanobot', 'hermes', 'kimicode'].includes(id);
+  // The record names the logo the page asks first, so no logo is asked that does not exist.
+  test.each(toolCatalogue.map((d) => d.id))('%s has the logo file its record names', (id) => {
+    const png = definitionOf(id).logo === 'png';
     expect(existsSync(join(logoDir, `${id}.${png ? 'png' : 'svg'}`))).toBe(true);
     expect(existsSync(join(logoDir, `${id}.${png ? 'svg' : 'png'}`))).toBe(false);
   });

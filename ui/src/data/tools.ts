@@ -37,8 +37,8 @@ export function fillTutorial(tutorial: ToolTutorial, relayBaseUrl: string): Tool
 export const tutorialQuotesRelay = (tutorial: ToolTutorial): boolean =>
   [...tutorial.steps, tutorial.note].some((text) => text.includes(TUTORIAL_RELAY_PLACEHOLDER));
 
-// Logos live in public/icons/tools/: the .svg is asked first, the .png is the
-// fallback, and a tool with neither shows an empty tile. Their sources are in
+// Logos live in public/icons/tools/: the file the record names (`logo`: "png", else the .svg) is asked
+// first, the other one after it, and a tool with neither shows an empty tile. Their sources are in
 // THIRD-PARTY-NOTICES.md.
 export const toolLogoSvg = (id: string) => `/icons/tools/${id}.svg`;
 export const toolLogoPng = (id: string) => `/icons/tools/${id}.png`;

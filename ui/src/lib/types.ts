@@ -122,6 +122,8 @@ export interface ToolDefinition {
   /** What keeps the tool from the relay, or what it needs besides; shown in its panel. */
   notice?: string;
   mcp?: McpPlace;
+  /** "png" when the tool's logo is a raster file; absent for the ".svg" one. */
+  logo?: 'png';
   /** Installed from a download page in the browser. */
   installPage?: true;
   /** No build of it for this system: its page is only for reading. */

@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { ChevronDown } from 'lucide-react';
-import { fillTutorial, tutorialDefinitions } from '../data/tools';
+import { fillTutorial, tutorialDefinitions, tutorialQuotesRelay } from '../data/tools';
+import { CopyButton } from '../components/CopyButton';
 import { ToolLogo } from '../components/ToolLogo';
 import { useTools } from '../state/ToolsProvider';
 import { tutorialsIntro } from './guideContent';
@@ -13,9 +14,14 @@ function TutorialStep({ index, text }: { index: number; text: string }) {
         {index + 1}
       </span>
       {block ? (
-        <pre className="min-w-0 flex-1 whitespace-pre-wrap break-words rounded-[9px] border border-cyber-border bg-cyber-elevated/60 px-3 py-2 font-mono text-[12px] text-cyber-text">
-          {text}
-        </pre>
+        <div className="min-w-0 flex-1">
+          <pre className="whitespace-pre-wrap break-words rounded-[9px] border border-cyber-border bg-cyber-elevated/60 px-3 py-2 font-mono text-[12px] text-cyber-text">
+            {text}
+          </pre>
+          <div className="mt-1 flex justify-end">
+            <CopyButton text={text.slice(text.indexOf('\n') + 1)} label="复制配置" />
+          </div>
+        </div>
       ) : (
         <span className="text-[13px] text-cyber-text-secondary">{text}</span>
       )}
@@ -90,6 +96,12 @@ export function EditorTutorials() {
                       <TutorialStep key={index} index={index} text={step} />
                     ))}
                   </ol>
+                  {tutorialQuotesRelay(definition.tutorial) && (
+                    <div className="flex items-center gap-2 rounded-[10px] bg-cyber-input px-3 py-1.5">
+                      <span className="min-w-0 flex-1 truncate font-mono text-[12px] text-cyber-text">{relayBaseUrl}</span>
+                      <CopyButton text={relayBaseUrl} label="复制中转地址" />
+                    </div>
+                  )}
                   {tutorial.note && (
                     <div className="rounded-[10px] border border-cyber-accent/30 bg-cyber-accent/5 px-3 py-2 text-[12px] text-cyber-text">
                       {tutorial.note}

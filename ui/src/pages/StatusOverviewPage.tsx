@@ -17,10 +17,14 @@ function StatTile({ label, value, accent }: { label: string; value: number; acce
   );
 }
 
-/** The middle column: the model, else the version, else "已安装"; "未安装" when not installed. */
-export function overviewDetail(tool: Pick<ToolStatus, 'installed' | 'currentModel' | 'version'>): string {
-  if (!tool.installed) return '未安装';
-  return tool.currentModel || tool.version || '已安装';
+/**
+ * The middle column of an installed tool: the model its files name when it is connected (a tool that is
+ * not connected names no model of its own), else the version, else "已安装". Empty for a tool that is
+ * not installed: the status column says so.
+ */
+export function overviewDetail(tool: Pick<ToolStatus, 'installed' | 'configured' | 'currentModel' | 'version'>): string {
+  if (!tool.installed) return '';
+  return (tool.configured && tool.currentModel) || tool.version || '已安装';
 }
 
 function OverviewRow({ tool }: { tool: ToolStatus }) {
@@ -34,7 +38,7 @@ function OverviewRow({ tool }: { tool: ToolStatus }) {
         {overviewDetail(tool)}
       </span>
       {tool.configured ? (
-        <span className="flex shrink-0 items-center gap-1.5 text-sm text-cyber-accent">
+        <span className="flex shrink-0 items-center gap-1.5 text-sm text-cyber-accent" data-testid="overview-connected">
           <CircleCheck size={14} />
           {tool.statusText}
         </span>

@@ -1,4 +1,4 @@
-import { RefreshCw, Search } from 'lucide-react';
+import { RefreshCw, Search, X } from 'lucide-react';
 import { findDefinition } from '../data/tools';
 import { useTools } from '../state/ToolsProvider';
 import { categoryFilters, configuredCount, visibleTools } from './catalogueFilter';
@@ -54,10 +54,22 @@ export function ToolCatalogueView() {
           <input
             value={query}
             onChange={(event) => setQuery(event.target.value)}
+            onKeyDown={(event) => event.key === 'Escape' && setQuery('')}
             placeholder="搜索工具…"
+            aria-label="搜索工具"
             spellCheck={false}
             className="w-full border-none bg-transparent text-[13px] text-cyber-text placeholder:text-cyber-text-muted"
           />
+          {query !== '' && (
+            <button
+              type="button"
+              aria-label="清空搜索"
+              onClick={() => setQuery('')}
+              className="shrink-0 rounded text-cyber-text-muted hover:text-cyber-text"
+            >
+              <X size={14} />
+            </button>
+          )}
         </label>
         <button
           type="button"

@@ -14,7 +14,10 @@ interface ConflictWarningProps {
 }
 
 export function ConflictWarning({ names, results, clearing, onClear }: ConflictWarningProps) {
-  // Variables already cleared stay listed with their result.
+  // Variables already cleared stay listed with their result, and offer no second "清除" (a variable
+  // of the running program itself stays in its environment until it restarts).
+  const cleared = (name: string) => results[name]?.ok === true;
+  const open = names.filter((name) => !cleared(name));
   const rows = [...names, ...Object.keys(results).filter((name) => !names.includes(name))];
   if (rows.length === 0) return null;
   return (
@@ -25,10 +28,12 @@ export function ConflictWarning({ names, results, clearing, onClear }: ConflictW
       <div className="flex items-start gap-2.5">
         <TriangleAlert size={17} className="mt-0.5 shrink-0 text-cyber-warning" />
         <div className="min-w-0 flex-1 space-y-2">
-          <div className="text-[13px] font-bold text-cyber-text">检测到会覆盖中转的环境变量</div>
-          {names.length > 0 && (
+          <div className="text-[13px] font-bold text-cyber-text">
+            {open.length > 0 ? '检测到会覆盖中转的环境变量' : '已清除会覆盖中转的环境变量'}
+          </div>
+          {open.length > 0 && (
             <p className="text-[12.5px] text-cyber-text-secondary">
-              你电脑里设了 <span className="font-mono text-cyber-text">{names.join('、')}</span>
+              你电脑里设了 <span className="font-mono text-cyber-text">{open.join('、')}</span>
               {conflictAdvice}
             </p>
           )}
@@ -36,7 +41,7 @@ export function ConflictWarning({ names, results, clearing, onClear }: ConflictW
             <div key={name} data-testid={`conflict-${name}`} className="rounded-lg bg-cyber-surface/60 px-2.5 py-1.5">
               <div className="flex items-center gap-2">
                 <span className="min-w-0 flex-1 truncate font-mono text-[12px] text-cyber-text">{name}</span>
-                {names.includes(name) && (
+                {open.includes(name) && (
                   <button
                     type="button"
                     disabled={clearing !== null}
