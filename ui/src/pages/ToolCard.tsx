@@ -13,7 +13,7 @@ interface ToolCardProps {
   onInstall: (id: string) => void;
 }
 
-/** "v1.2.3" for a bare number; a version the tool prints with its own name ("codex-cli 0.1") stays as it is. */
+/** "v1.2.3" for a bare number; a version the tool prints with its own name ("some-cli 0.1") stays as it is. */
 export const versionText = (version: string) => (/^\d/.test(version) ? `v${version}` : version);
 
 /** The status line's dot and text colours. */
