@@ -137,6 +137,7 @@ describe('readable feedback and the panel at the window size', () => {
     expect(inside(toastBox, viewport)).toBe(true);
     // Every button the user can see: the body's ones as far as they show in its scrolling area.
     const bodyNow = await boxOf(panel.getByTestId('panel-body'));
+    expect(bodyNow.height, 'the panel body beside a two-line toast').toBeGreaterThanOrEqual(300);
     for (const button of await panel.getByRole('button').all()) {
       const box = await button.boundingBox();
       const inBody = await button.evaluate((b) => b.closest('[data-testid="panel-body"]') !== null);

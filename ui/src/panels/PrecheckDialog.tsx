@@ -27,7 +27,9 @@ export function PrecheckDialog() {
   } = useTools();
   if (!precheckIssues || precheckIssues.length === 0) return null;
   // The configuration first: a file that does not parse is certain to stop the tool.
-  const blocking = precheckIssues.filter(blocksLaunch).sort((a, b) => Number(b.kind === 'config') - Number(a.kind === 'config'));
+  const blocking = precheckIssues
+    .filter(blocksLaunch)
+    .sort((a, b) => Number(b.kind === 'config') - Number(a.kind === 'config'));
   const variables = precheckIssues.filter((issue) => !blocksLaunch(issue));
   const installs = blocking.some((issue) => issue.kind === 'runtime' && issue.fixable);
   const resets = blocking.some((issue) => issue.kind === 'config' && issue.fixable);
@@ -44,15 +46,14 @@ export function PrecheckDialog() {
       layerClass="z-50 bg-black/40 backdrop-blur-[3px]"
       boxClass="max-h-[calc(100%-1rem)] w-[480px] max-w-[94vw] rounded-[18px]"
     >
-        <div className="flex items-center gap-3 border-b border-cyber-border px-5 py-3.5">
-          <div className="flex h-10 w-10 shrink-0 items-center justify-center rounded-xl bg-cyber-warning/15">
-            <TriangleAlert size={18} className="text-cyber-warning" />
-          </div>
-          <div className="min-w-0">
-            <ModalTitle className="text-[16px] font-extrabold text-cyber-text">启动前检查</ModalTitle>
-            <div className="text-[12.5px] text-cyber-text-secondary">
-              {`发现 ${blocking.length} 项会影响这次启动的问题`}
-            </div>
+      <div className="flex items-center gap-3 border-b border-cyber-border px-5 py-3.5">
+        <div className="flex h-10 w-10 shrink-0 items-center justify-center rounded-xl bg-cyber-warning/15">
+          <TriangleAlert size={18} className="text-cyber-warning" />
+        </div>
+        <div className="min-w-0">
+          <ModalTitle className="text-[16px] font-extrabold text-cyber-text">启动前检查</ModalTitle>
+          <div className="text-[12.5px] text-cyber-text-secondary">
+            {`发现 ${blocking.length} 项会影响这次启动的问题`}
           </div>
         </div>
         <div className="pulse-scroll min-h-0 flex-1 space-y-2.5 p-5">
@@ -92,36 +93,41 @@ export function PrecheckDialog() {
             <ShieldCheck size={14} className="mt-0.5 shrink-0" />
             <span>{notes || backupNote}</span>
           </div>
+        )}
+        <div className="flex gap-2 pt-1 text-[12px] text-cyber-text-muted">
+          <ShieldCheck size={14} className="mt-0.5 shrink-0" />
+          <span>{notes || backupNote}</span>
         </div>
-        <div className="flex flex-nowrap items-center justify-end gap-2.5 border-t border-cyber-border px-5 py-3">
-          <button
-            type="button"
-            disabled={launching}
-            onClick={cancelPrecheck}
-            className="rounded-lg px-3 py-2 text-[13px] text-cyber-text-secondary hover:text-cyber-text disabled:opacity-50"
-          >
-            取消
-          </button>
+      </div>
+      <div className="flex flex-nowrap items-center justify-end gap-2.5 border-t border-cyber-border px-5 py-3">
+        <button
+          type="button"
+          disabled={launching}
+          onClick={cancelPrecheck}
+          className="rounded-lg px-3 py-2 text-[13px] text-cyber-text-secondary hover:text-cyber-text disabled:opacity-50"
+        >
+          取消
+        </button>
+        <button
+          type="button"
+          disabled={busy}
+          onClick={() => void launchAnyway()}
+          className="rounded-lg border border-cyber-border px-3.5 py-2 text-[13px] text-cyber-text hover:bg-cyber-elevated disabled:opacity-50"
+        >
+          仍然启动
+        </button>
+        {anyFixable && (
           <button
             type="button"
             disabled={busy}
-            onClick={() => void launchAnyway()}
-            className="rounded-lg border border-cyber-border px-3.5 py-2 text-[13px] text-cyber-text hover:bg-cyber-elevated disabled:opacity-50"
+            onClick={() => void fixAndLaunch()}
+            className="flex items-center gap-1.5 rounded-lg bg-cyber-accent px-3.5 py-2 text-[13px] font-semibold text-cyber-on-accent hover:bg-cyber-accent-secondary disabled:opacity-50"
           >
-            仍然启动
+            {launching ? <Spinner size={14} /> : <Wrench size={14} />}
+            {installs ? '修复' : '修复并启动'}
           </button>
-          {anyFixable && (
-            <button
-              type="button"
-              disabled={busy}
-              onClick={() => void fixAndLaunch()}
-              className="flex items-center gap-1.5 rounded-lg bg-cyber-accent px-3.5 py-2 text-[13px] font-semibold text-cyber-on-accent hover:bg-cyber-accent-secondary disabled:opacity-50"
-            >
-              {launching ? <Spinner size={14} /> : <Wrench size={14} />}
-              {installs ? '修复' : '修复并启动'}
-            </button>
-          )}
-        </div>
+        )}
+      </div>
     </Modal>
   );
 }
