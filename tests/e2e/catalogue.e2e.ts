@@ -47,7 +47,10 @@ describe('catalogue page', () => {
     expect(await status('codex')).toBe('已安装，未启用');
     expect(await status('cursor')).toBe('已安装');
     expect(await status('gemini')).toBe('未安装');
-    expect(await status('codexdesktop')).toBe('未安装');
+    // No Linux build of the desktop app: its card says so and offers its page, not an install.
+    expect(await status('codexdesktop')).toBe('暂无本系统版本');
+    expect(await card(page, 'codexdesktop').getByRole('button', { name: '官网' }).count()).toBe(1);
+    expect(await card(page, 'vscode').getByRole('button', { name: '下载页' }).count()).toBe(1);
     await expect.poll(() => card(page, 'codex').textContent()).toContain('v0.98.0');
     expect(await card(page, 'gemini').getByRole('button', { name: '一键安装' }).count()).toBe(1);
     expect(await card(page, 'codex').getByRole('button', { name: '一键安装' }).count()).toBe(0);

@@ -46,7 +46,8 @@ export async function expectToast(page: Page, kind: 'ok' | 'err', msg: string): 
   const toast = page.locator('[data-toast]');
   await expect
     .poll(async () =>
-      (await toast.count()) ? `${await toast.getAttribute('data-kind')}: ${await toast.textContent()}` : '',
+      // The message itself, without the labels of the toast's own buttons ("展开").
+      (await toast.count()) ? `${await toast.getAttribute('data-kind')}: ${await toast.getByTestId('toast-text').textContent()}` : '',
     )
     .toBe(`${kind}: ${msg}`);
 }
