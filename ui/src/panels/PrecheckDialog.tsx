@@ -56,42 +56,38 @@ export function PrecheckDialog() {
             {`发现 ${blocking.length} 项会影响这次启动的问题`}
           </div>
         </div>
-        <div className="pulse-scroll min-h-0 flex-1 space-y-2.5 p-5">
-          {blocking.map((issue) => (
-            <IssueRow key={issue.id} issue={issue} result={repairResults[issue.id]} />
-          ))}
-          {variables.length > 0 && (
-            <div className="space-y-2 pt-1" data-testid="precheck-variables">
-              <div className="text-[13px] font-bold text-cyber-text">环境变量不影响从 Orvane 启动</div>
-              <p className="text-[12px] text-cyber-text-secondary">
-                从 Orvane 启动时会自动屏蔽这些变量，这次启动不受影响；但你自己打开的终端仍会用到它们，需要时可逐个清除。
-              </p>
-              {variables.map((issue) => {
-                const result = repairResults[issue.id];
-                return (
-                  <IssueRow key={issue.id} issue={issue} result={result}>
-                    {/* A variable only an administrator can remove offers no button; the row stays a warning. */}
-                    <>
-                      {issue.fixable && (
-                        <button
-                          type="button"
-                          disabled={busy || result?.ok === true}
-                          onClick={() => void repairIssue(issue.id)}
-                          className="flex shrink-0 items-center gap-1 self-start rounded-lg border border-cyber-border px-2.5 py-1 text-[12px] font-semibold text-cyber-text hover:bg-cyber-elevated disabled:opacity-50"
-                        >
-                          {repairing === issue.id && <Spinner size={12} />}
-                          {issue.fixLabel}
-                        </button>
-                      )}
-                    </>
-                  </IssueRow>
-                );
-              })}
-            </div>
-          )}
-          <div className="flex gap-2 pt-1 text-[12px] text-cyber-text-muted">
-            <ShieldCheck size={14} className="mt-0.5 shrink-0" />
-            <span>{notes || backupNote}</span>
+      </div>
+      <div className="pulse-scroll min-h-0 flex-1 space-y-2.5 p-5">
+        {blocking.map((issue) => (
+          <IssueRow key={issue.id} issue={issue} result={repairResults[issue.id]} />
+        ))}
+        {variables.length > 0 && (
+          <div className="space-y-2 pt-1" data-testid="precheck-variables">
+            <div className="text-[13px] font-bold text-cyber-text">环境变量不影响从 Orvane 启动</div>
+            <p className="text-[12px] text-cyber-text-secondary">
+              从 Orvane 启动时会自动屏蔽这些变量，这次启动不受影响；但你自己打开的终端仍会用到它们，需要时可逐个清除。
+            </p>
+            {variables.map((issue) => {
+              const result = repairResults[issue.id];
+              return (
+                <IssueRow key={issue.id} issue={issue} result={result}>
+                  {/* A variable only an administrator can remove offers no button; the row stays a warning. */}
+                  <>
+                    {issue.fixable && (
+                      <button
+                        type="button"
+                        disabled={busy || result?.ok === true}
+                        onClick={() => void repairIssue(issue.id)}
+                        className="flex shrink-0 items-center gap-1 self-start rounded-lg border border-cyber-border px-2.5 py-1 text-[12px] font-semibold text-cyber-text hover:bg-cyber-elevated disabled:opacity-50"
+                      >
+                        {repairing === issue.id && <Spinner size={12} />}
+                        {issue.fixLabel}
+                      </button>
+                    )}
+                  </>
+                </IssueRow>
+              );
+            })}
           </div>
         )}
         <div className="flex gap-2 pt-1 text-[12px] text-cyber-text-muted">
