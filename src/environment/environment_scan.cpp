@@ -36,6 +36,7 @@ EnvStatus scan_runtime(const RuntimeRecord& record) {
                    std::nullopt,
                    record.can_install,
                    false,
+                   {},
                    !record.unix_candidates.empty()};
   auto location = find_executable(record.command, record.aliases, record.unix_candidates);
   if (!location && record.version_managed)
