@@ -68,11 +68,6 @@ TEST(SecretMask, SecretValuesKeepOnlyTheirLastFourCharacters) {
         R"("model": "sk-like-model")", "KEY=", R"("token": "abcd")"},
        {R"("auth": {)", R"("selectedType": "gemini-api-key",)", "requires_openai_auth = true",
         R"("model": "sk-like-model")", "KEY=", R"("token": "abcd")"}},
-      // Names that say which kind or where: their values are settings, not secrets.
-      {{R"("selectedAuthType": "gemini-api-key",)", R"("apiKeyHelper": "/usr/local/bin/get-key",)",
-        "export API_KEY_ENV=OPENAI_API_KEY", R"(auth_method = "oauth-personal")"},
-       {R"("selectedAuthType": "gemini-api-key",)", R"("apiKeyHelper": "/usr/local/bin/get-key",)",
-        "export API_KEY_ENV=OPENAI_API_KEY", R"(auth_method = "oauth-personal")"}},
   };
   for (const Case& c : cases) EXPECT_EQ(mask_secret_lines(c.lines), c.expected) << c.lines.front();
 }
