@@ -153,6 +153,13 @@ TEST_P(Records, IsVerifiedAgainstTheStubRelay) {
   ASSERT_TRUE(write_profile(tool().id, relay.base_url(), test::kGoodKey, kModel));
   auto result = verify_tool(tool().id, 60);
   ASSERT_TRUE(result);
+  if (!tool().verify->login_reason.empty()) {
+    // It wants its vendor's sign-in before it asks anything: said so, and nothing reaches the relay.
+    EXPECT_FALSE(result->ok);
+    EXPECT_EQ(result->reason, tool().verify->login_reason);
+    EXPECT_TRUE(relay.seen().empty());
+    return;
+  }
   EXPECT_TRUE(result->ok) << to_json(*result).dump();
   ASSERT_FALSE(relay.seen().empty());
   EXPECT_EQ(relay.seen().back().key, test::kGoodKey);
@@ -170,7 +177,7 @@ TEST_P(Records, IsListedForTheInterfaceWithALogo) {
   const Value entry = *listed;
   EXPECT_EQ(entry.value("noModelConfig", false), tool().writer.empty());
   if (tool().writer.empty()) {
-    EXPECT_TRUE(entry.contains("tutorial")) << "nothing tells how to set it up";
+    EXPECT_TRUE(entry.contains("tutorial") || entry.contains("notice")) << "nothing tells how to set it up";
   }
 }
 
