@@ -125,6 +125,8 @@ std::optional<std::string> config_parse_error(ConfigFormat format, const std::st
         [[maybe_unused]] auto doc = YAML::Load(text);
         break;
       }
+      case ConfigFormat::shell:  // a script the tool runs: Orvane reads nothing out of it
+        break;
     }
   } catch (const nlohmann::json::parse_error& error) {
     // Its text names the line and column already: "parse error at line 1, column 11: syntax error …".

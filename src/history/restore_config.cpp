@@ -9,6 +9,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/probe.h"
+#include "catalogue/tool_records.h"
 #include "profiles/apply_profile.h"
 #include "history/config_history.h"
 #include "history/history_store.h"
@@ -143,8 +144,8 @@ WriteResult put_back_all(std::vector<Step>& steps) {
 }
 
 // The files a restore of this tool's entries may touch: those its writer changes (and the backup a reset
-// leaves beside its configuration), or, for the doctor's entries, files under the home folder. A record
-// that names anything else was not written by Orvane.
+// leaves beside its configuration), the file it keeps its MCP servers in, or, for the doctor's entries,
+// files under the home folder. A record that names anything else was not written by Orvane.
 bool restorable_path(const std::string& tool_id, const fs::path& path) {
   if (tool_id.empty()) {
     auto home = home_dir();
@@ -155,6 +156,8 @@ bool restorable_path(const std::string& tool_id, const fs::path& path) {
   std::vector<fs::path> allowed = profile_files(tool_id).value_or(std::vector<fs::path>{});
   if (auto config = config_path(tool_id)) allowed.push_back(fs::path(config->string() + ".orvane-bak"));
   if (auto config = config_path(tool_id)) allowed.push_back(*config);
+  if (const ToolRecord* record = find_record(tool_id); record && record->mcp)
+    if (auto mcp = file_path(record->mcp->file)) allowed.push_back(*mcp);
   return std::ranges::find(allowed, path) != allowed.end();
 }
 

@@ -301,7 +301,7 @@ TEST_F(Verify, EachRelayFailureEndsWithItsReasonInSecondsAfterAFewRequests) {
       {"openclaw", "429", "请求过于频繁或额度不足", ""},
       {"openclaw", "model", "模型不存在", ""},
   };
-  const int closed = closed_port();
+  const int closed = test::closed_loopback_port();
   for (const RelayAnswer& c : cases) {
     const std::string& tool = c.tool;
     SCOPED_TRACE(tool + " " + c.answer);

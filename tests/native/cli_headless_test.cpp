@@ -63,7 +63,8 @@ TEST_F(CliHeadless, UseVerifyHistoryDiffAndUndo) {
   CliRun passed = run_cli({"verify", "codex"});
   EXPECT_EQ(passed.exit_status, 0) << passed.out << passed.err;
   EXPECT_TRUE(passed.out.starts_with("Codex CLI：验证通过（")) << passed.out;
-  EXPECT_NE(passed.out.find("回复：\n  PONG\n"), std::string::npos) << passed.out;
+  // The reply is the sum the question asked for.
+  EXPECT_TRUE(std::regex_search(passed.out, std::regex("回复：\n  [0-9]+\n"))) << passed.out;
   ASSERT_EQ(relay.seen().size(), 1u);
   EXPECT_EQ(relay.seen()[0].key, kGoodKey);
   EXPECT_EQ(relay.seen()[0].model, "gpt-5.5");

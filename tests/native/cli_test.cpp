@@ -120,7 +120,7 @@ TEST_F(CliTest, RuntimeStateInCatalogueOrderWithEveryMember) {
   const std::vector<std::string> members = {
       "id",          "name",       "category",     "installed",        "installedPath",
       "configPath",  "version",    "currentModel", "configured",       "noModelConfig",
-      "hasOfficial", "statusText", "chosenPath",   "chosenPathMissing"};
+      "hasOfficial", "statusText", "chosenPath",   "chosenPathMissing", "configError"};
   ASSERT_EQ(state["tools"].size(), ids.size());
   for (size_t i = 0; i < ids.size(); ++i) {
     const auto& tool = state["tools"][i];

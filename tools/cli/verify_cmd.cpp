@@ -32,7 +32,7 @@ void print_result(const Style& style, std::string_view name, const Value& result
   else
     std::cout << name << "：" << paint(style, Tone::bad, "验证未通过") << "，" << result["reason"].get<std::string>()
               << "（" << seconds << " 秒）\n";
-  if (result.contains("serverMessage")) std::cout << "接口返回：" << result["serverMessage"].get<std::string>() << "\n";
+  if (result.contains("serverMessage") && result["serverMessage"].is_string()) std::cout << "接口返回：" << result["serverMessage"].get<std::string>() << "\n";
   if (!result["reply"].empty()) std::cout << "回复：\n";
   for (const Value& line : result["reply"]) std::cout << "  " << line.get<std::string>() << "\n";
   if (!result["lastLines"].empty()) std::cout << "工具最后的输出：\n";

@@ -136,7 +136,7 @@ describe('McpPage', () => {
     fireEvent.click(await screen.findByRole('button', { name: '添加服务' }));
     const dialog = screen.getByRole('dialog', { name: '添加 MCP 服务' });
     fireEvent.change(within(dialog).getByRole('textbox', { name: /^名称/ }), { target: { value: 'web' } });
-    fireEvent.click(within(dialog).getByRole('button', { name: '远程 HTTP' }));
+    fireEvent.click(within(dialog).getByRole('radio', { name: '远程 HTTP' }));
     fireEvent.change(within(dialog).getByRole('textbox', { name: /^服务地址/ }), {
       target: { value: 'https://x.example/mcp' },
     });

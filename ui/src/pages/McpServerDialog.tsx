@@ -1,6 +1,7 @@
-// The add and edit form of an MCP server, in a dialog that closes on Escape.
-import { useEffect, useState } from 'react';
+// The add and edit form of an MCP server, in the page's modal dialog.
+import { useState } from 'react';
 import { X } from 'lucide-react';
+import { Modal, ModalTitle } from '../components/Modal';
 import { SegmentedSwitch } from '../components/SegmentedSwitch';
 import type { McpServer, McpServerInput, McpTransport } from '../lib/types';
 import { emptyForm, formOf, inputOf, type McpForm } from './mcpForm';
@@ -38,14 +39,6 @@ export function McpServerDialog({ editing, onSave, onClose }: McpServerDialogPro
   const [saving, setSaving] = useState(false);
   const set = (patch: Partial<McpForm>) => setForm((current) => ({ ...current, ...patch }));
 
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') onClose();
-    };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
-  }, [onClose]);
-
   const save = async () => {
     const input = inputOf(form, editing?.tools ?? [], editing ?? undefined);
     if (typeof input === 'string') return setError(input);
@@ -57,127 +50,123 @@ export function McpServerDialog({ editing, onSave, onClose }: McpServerDialogPro
 
   const title = editing ? `编辑 MCP 服务 ${editing.name}` : '添加 MCP 服务';
   return (
-    <div
-      className="modal-layer fixed inset-0 z-[9998] flex animate-ov-fade items-center justify-center bg-black/60 backdrop-blur-sm"
-      onClick={(event) => {
-        if (event.target === event.currentTarget) onClose();
-      }}
+    <Modal
+      open
+      onClose={onClose}
+      closable={!saving}
+      testId="mcp-server-dialog"
+      layerClass="z-[9998] bg-black/60 backdrop-blur-sm"
+      boxClass="max-h-[90vh] w-[520px] max-w-[92vw] overflow-y-auto rounded-xl"
     >
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-label={title}
-        className="max-h-[90vh] w-[520px] max-w-[92vw] animate-ov-pop overflow-y-auto rounded-xl border border-cyber-border bg-cyber-surface shadow-2xl"
+      <div className="flex items-center justify-between border-b border-cyber-border px-5 py-3.5">
+        <ModalTitle className="font-bold text-cyber-text">{title}</ModalTitle>
+        <button
+          type="button"
+          aria-label="关闭"
+          onClick={onClose}
+          className="rounded-md p-1 text-cyber-text-muted hover:bg-cyber-elevated hover:text-cyber-text"
+        >
+          <X size={16} />
+        </button>
+      </div>
+      <form
+        className="space-y-4 px-5 py-4"
+        onSubmit={(event) => {
+          event.preventDefault();
+          void save();
+        }}
       >
-        <div className="flex items-center justify-between border-b border-cyber-border px-5 py-3.5">
-          <span className="font-bold text-cyber-text">{title}</span>
+        <Field label="名称" hint="英文字母、数字、- 和 _，写进各工具配置时就用这个名字。">
+          <input
+            autoFocus
+            className={fieldClass}
+            value={form.name}
+            onChange={(e) => set({ name: e.target.value })}
+            placeholder="filesystem"
+          />
+        </Field>
+        <div>
+          <span className="mb-1 block text-sm text-cyber-text-secondary">连接方式</span>
+          <SegmentedSwitch
+            segments={transportSegments}
+            value={form.transport}
+            label="连接方式"
+            onChange={(transport) => set({ transport })}
+            textSize="text-sm"
+          />
+        </div>
+        {form.transport === 'stdio' ? (
+          <>
+            <Field label="启动命令">
+              <input
+                className={fieldClass}
+                value={form.command}
+                onChange={(e) => set({ command: e.target.value })}
+                placeholder="npx"
+              />
+            </Field>
+            <Field label="命令参数" hint="每行一个参数。">
+              <textarea
+                rows={3}
+                className={`${fieldClass} font-mono`}
+                value={form.args}
+                onChange={(e) => set({ args: e.target.value })}
+                placeholder={'-y\n@modelcontextprotocol/server-filesystem\n/home/me/docs'}
+              />
+            </Field>
+            <Field label="环境变量" hint="每行一个「名称=值」。已保存的值只显示末四位，不改就保留原值。">
+              <textarea
+                rows={2}
+                className={`${fieldClass} font-mono`}
+                value={form.env}
+                onChange={(e) => set({ env: e.target.value })}
+                placeholder="API_KEY=sk-..."
+              />
+            </Field>
+          </>
+        ) : (
+          <>
+            <Field label="服务地址">
+              <input
+                className={`${fieldClass} font-mono`}
+                value={form.url}
+                onChange={(e) => set({ url: e.target.value })}
+                placeholder={form.transport === 'sse' ? 'https://example.com/sse' : 'https://example.com/mcp'}
+              />
+            </Field>
+            <Field label="请求头" hint="每行一个「名称: 值」。已保存的值只显示末四位，不改就保留原值。">
+              <textarea
+                rows={2}
+                className={`${fieldClass} font-mono`}
+                value={form.headers}
+                onChange={(e) => set({ headers: e.target.value })}
+                placeholder="Authorization: Bearer ..."
+              />
+            </Field>
+          </>
+        )}
+        {error && (
+          <p role="alert" className="text-sm text-alert-red">
+            {error}
+          </p>
+        )}
+        <div className="flex justify-end gap-2">
           <button
             type="button"
-            aria-label="关闭"
             onClick={onClose}
-            className="rounded-md p-1 text-cyber-text-muted hover:bg-cyber-elevated hover:text-cyber-text"
+            className="rounded-lg border border-cyber-border px-4 py-2 text-sm text-cyber-text hover:bg-cyber-elevated"
           >
-            <X size={16} />
+            取消
+          </button>
+          <button
+            type="submit"
+            disabled={saving}
+            className="rounded-lg bg-cyber-accent px-4 py-2 text-sm font-semibold text-white hover:bg-cyber-accent-secondary disabled:opacity-50"
+          >
+            {saving ? '保存中…' : '保存'}
           </button>
         </div>
-        <form
-          className="space-y-4 px-5 py-4"
-          onSubmit={(event) => {
-            event.preventDefault();
-            void save();
-          }}
-        >
-          <Field label="名称" hint="英文字母、数字、- 和 _，写进各工具配置时就用这个名字。">
-            <input
-              autoFocus
-              className={fieldClass}
-              value={form.name}
-              onChange={(e) => set({ name: e.target.value })}
-              placeholder="filesystem"
-            />
-          </Field>
-          <div>
-            <span className="mb-1 block text-sm text-cyber-text-secondary">连接方式</span>
-            <SegmentedSwitch
-              segments={transportSegments}
-              value={form.transport}
-              onChange={(transport) => set({ transport })}
-              textSize="text-sm"
-            />
-          </div>
-          {form.transport === 'stdio' ? (
-            <>
-              <Field label="启动命令">
-                <input
-                  className={fieldClass}
-                  value={form.command}
-                  onChange={(e) => set({ command: e.target.value })}
-                  placeholder="npx"
-                />
-              </Field>
-              <Field label="命令参数" hint="每行一个参数。">
-                <textarea
-                  rows={3}
-                  className={`${fieldClass} font-mono`}
-                  value={form.args}
-                  onChange={(e) => set({ args: e.target.value })}
-                  placeholder={'-y\n@modelcontextprotocol/server-filesystem\n/home/me/docs'}
-                />
-              </Field>
-              <Field label="环境变量" hint="每行一个「名称=值」。已保存的值只显示末四位，不改就保留原值。">
-                <textarea
-                  rows={2}
-                  className={`${fieldClass} font-mono`}
-                  value={form.env}
-                  onChange={(e) => set({ env: e.target.value })}
-                  placeholder="API_KEY=sk-..."
-                />
-              </Field>
-            </>
-          ) : (
-            <>
-              <Field label="服务地址">
-                <input
-                  className={`${fieldClass} font-mono`}
-                  value={form.url}
-                  onChange={(e) => set({ url: e.target.value })}
-                  placeholder={form.transport === 'sse' ? 'https://example.com/sse' : 'https://example.com/mcp'}
-                />
-              </Field>
-              <Field label="请求头" hint="每行一个「名称: 值」。已保存的值只显示末四位，不改就保留原值。">
-                <textarea
-                  rows={2}
-                  className={`${fieldClass} font-mono`}
-                  value={form.headers}
-                  onChange={(e) => set({ headers: e.target.value })}
-                  placeholder="Authorization: Bearer ..."
-                />
-              </Field>
-            </>
-          )}
-          {error && (
-            <p role="alert" className="text-sm text-alert-red">
-              {error}
-            </p>
-          )}
-          <div className="flex justify-end gap-2">
-            <button
-              type="button"
-              onClick={onClose}
-              className="rounded-lg border border-cyber-border px-4 py-2 text-sm text-cyber-text hover:bg-cyber-elevated"
-            >
-              取消
-            </button>
-            <button
-              type="submit"
-              disabled={saving}
-              className="rounded-lg bg-cyber-accent px-4 py-2 text-sm font-semibold text-white hover:bg-cyber-accent-secondary disabled:opacity-50"
-            >
-              {saving ? '保存中…' : '保存'}
-            </button>
-          </div>
-        </form>
-      </div>
-    </div>
+      </form>
+    </Modal>
   );
 }
