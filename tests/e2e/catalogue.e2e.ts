@@ -5,29 +5,10 @@ import { readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
-import { card, useRunningApp } from './support/app';
+import { card, coreCatalogue, useRunningApp } from './support/app';
 import { repoRoot } from './support/harness';
 
 const logoDir = join(repoRoot, 'ui', 'public', 'icons', 'tools');
-
-interface Envelope {
-  ok: boolean;
-  value?: unknown;
-  error?: string;
-}
-
-// The core's answer to get_tool_catalogue, asked through the page's bridge as the interface asks it.
-const coreCatalogue = (page: Page) =>
-  page.evaluate(async () => {
-    const bridge = (
-      window as unknown as {
-        webkit: { messageHandlers: { orvane: { postMessage(m: unknown): Promise<Envelope> } } };
-      }
-    ).webkit.messageHandlers.orvane;
-    const reply = await bridge.postMessage({ cmd: 'get_tool_catalogue', args: {} });
-    if (!reply.ok) throw new Error(reply.error);
-    return reply.value as { id: string; desc: string }[];
-  });
 
 const ids = async (page: Page) =>
   page
@@ -37,11 +18,12 @@ const ids = async (page: Page) =>
 describe('catalogue page', () => {
   const app = useRunningApp();
 
-  it('shows the 21 tools with the statuses of the fake machine, installed ones first', async () => {
+  it('shows every tool of the catalogue with the statuses of the fake machine, installed ones first', async () => {
     const { page } = app();
-    await expect.poll(async () => (await ids(page)).length, { timeout: 15_000 }).toBe(21);
+    const listed = (await coreCatalogue(page)).length;
+    await expect.poll(async () => (await ids(page)).length, { timeout: 15_000 }).toBe(listed);
     expect((await ids(page)).slice(0, 3)).toEqual(['claude', 'codex', 'cursor']);
-    await expect.poll(() => page.getByTestId('catalogue-counter').textContent()).toBe('已接入 0 · 共 21');
+    await expect.poll(() => page.getByTestId('catalogue-counter').textContent()).toBe(`已接入 0 · 共 ${listed}`);
 
     const status = (id: string) => card(page, id).getByTestId('card-status').textContent();
     expect(await status('codex')).toBe('已安装，未启用');
@@ -79,7 +61,7 @@ describe('catalogue page', () => {
 
     await search.fill('');
     await chip('全部').click();
-    expect((await ids(page)).length).toBe(21);
+    expect((await ids(page)).length).toBe((await coreCatalogue(page)).length);
   });
 
   it("shows every tool of the core's catalogue with its description and logo, and no logo is of another tool", async () => {

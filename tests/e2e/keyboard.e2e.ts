@@ -38,6 +38,8 @@ describe('the keyboard alone', () => {
     const fake = join(repoRoot, 'tests', 'fake-tools', 'tool.mjs');
     writeFileSync(codex, `#!/bin/sh\nexec '${process.execPath}' '${fake}' codex "$@"\n`);
     chmodSync(codex, 0o755);
+    // A Node.js older than Codex's least version, so that a launch stops at the pre-launch check.
+    writeFileSync(join(machine.bin, 'node'), `#!/bin/sh\necho 'v14.21.3'\n`);
     // The terminal a launch opens: it notes what it was asked to run.
     const terminal = join(machine.bin, 'x-terminal-emulator');
     writeFileSync(terminal, `#!/bin/sh\nprintf '%s\\n' "$*" >> '${terminalLog()}'\n`);
@@ -75,7 +77,7 @@ describe('the keyboard alone', () => {
     const outcome = panel().getByTestId('verify-outcome');
     await expect.poll(() => outcome.textContent(), { timeout: 30_000 }).toMatch(/^验证通过/);
 
-    // The launch stops at the pre-launch check (the fake machine's Node.js is old): Escape closes it and
+    // The launch stops at the pre-launch check (Node.js is older than Codex needs): Escape closes it and
     // gives the focus back to "启动工具"; the second time the launch goes on.
     await tabTo(page, button('启动工具'));
     await page.keyboard.press('Enter');

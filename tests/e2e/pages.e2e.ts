@@ -2,7 +2,7 @@
 // environment detection, the theme surviving a reload, and screenshots of every page in both themes.
 import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { card, chooseTheme, goTo, useRunningApp } from './support/app';
+import { card, chooseTheme, coreCatalogue, goTo, useRunningApp } from './support/app';
 import { screenshot } from './support/harness';
 
 const theme = (page: Page) => page.evaluate(() => document.documentElement.getAttribute('data-theme'));
@@ -23,7 +23,7 @@ describe('pages and shell', () => {
     await page.getByRole('heading', { name: '新手说明' }).waitFor();
     expect(await panel.count()).toBe(0);
     const row = page.getByTestId('tutorial-cursor');
-    expect(await row.getAttribute('data-open')).toBe('true');
+    await expect.poll(() => row.getAttribute('data-open')).toBe('true');
     expect(await page.locator('[data-testid^="tutorial-"][data-open="true"]').count()).toBe(1);
     expect(await row.locator('ol > li').count()).toBe(5);
     // Scrolled so that the row's top meets the top of the scrolling area, or as far as the page goes.
@@ -54,10 +54,11 @@ describe('pages and shell', () => {
     const { page } = app();
     await goTo(page, '状态总览');
     const main = page.locator('main');
-    await expect.poll(() => main.textContent()).toContain('21工具总数');
+    const listed = (await coreCatalogue(page)).length;
+    await expect.poll(() => main.textContent()).toContain(`${listed}工具总数`);
     expect(await main.textContent()).toContain('3已安装');
     expect(await main.textContent()).toContain('0已接入');
-    expect(await page.locator('[data-testid^="overview-row-"]').count()).toBe(21);
+    expect(await page.locator('[data-testid^="overview-row-"]').count()).toBe(listed);
     expect(await page.getByTestId('overview-row-gemini').textContent()).toContain('未安装');
   });
 

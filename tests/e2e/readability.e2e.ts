@@ -5,7 +5,7 @@ import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
-import { card, chooseTheme, goTo, useRunningApp } from './support/app';
+import { card, chooseTheme, coreCatalogue, goTo, useRunningApp } from './support/app';
 import { buildSettings } from './support/buildSettings';
 import { contrast, paintedColours, textContrast } from './support/colours';
 import { boxOf, inside, intersection, overlaps, viewportBox } from './support/geometry';
@@ -211,18 +211,19 @@ describe('readable feedback and the panel at the window size', () => {
     const allShown = async (scope: Locator, count: number) => {
       await expect.poll(() => loadedLogos(scope)).toEqual(Array(count).fill(true));
     };
+    const listed = (await coreCatalogue(page)).length;
     for (const theme of ['light', 'dark'] as const) {
       await chooseTheme(page, themeLabel[theme]);
       await goTo(page, '工具管理');
       expect(await card(page, 'codex').getByTestId('card-version').evaluate((v) => (v as HTMLElement).innerText)).toBe(
         ' · v0.98.0',
       );
-      await allShown(page.locator('main'), 21);
+      await allShown(page.locator('main'), listed);
       const panel = await openPanel(page, 'claude');
       await allShown(panel, 1);
       await panel.getByRole('button', { name: '关闭' }).click();
       await goTo(page, '状态总览');
-      await allShown(page.locator('main'), 21);
+      await allShown(page.locator('main'), listed);
       await goTo(page, '新手说明');
       await allShown(page.locator('main'), 7);
     }

@@ -64,7 +64,9 @@ describe('states that are true', () => {
     await page.keyboard.press('Escape');
     await card(page, 'codex').locator('.card-open').click();
     expect(await panel().getByRole('radio', { name: '澄岚中转' }).getAttribute('aria-checked')).toBe('true');
-    await page.keyboard.press('Escape');
+    // Opened by the mouse, the panel's first focus is the subtitle, whose tooltip an Escape closes first.
+    await panel().getByRole('button', { name: '关闭' }).click();
+    await expect.poll(() => panel().count()).toBe(0);
   });
 
   it('a settings.json that does not parse is its own state, and is replaced only after the notice', async () => {

@@ -60,3 +60,22 @@ export async function chooseTheme(page: Page, label: '深色' | '浅色', whileO
   await whileOpen?.(dialog);
   await dialog.getByRole('button', { name: '关闭' }).click();
 }
+
+interface Envelope {
+  ok: boolean;
+  value?: unknown;
+  error?: string;
+}
+
+// The core's answer to get_tool_catalogue, asked through the page's bridge as the interface asks it.
+export const coreCatalogue = (page: Page) =>
+  page.evaluate(async () => {
+    const bridge = (
+      window as unknown as {
+        webkit: { messageHandlers: { orvane: { postMessage(m: unknown): Promise<Envelope> } } };
+      }
+    ).webkit.messageHandlers.orvane;
+    const reply = await bridge.postMessage({ cmd: 'get_tool_catalogue', args: {} });
+    if (!reply.ok) throw new Error(reply.error);
+    return reply.value as { id: string; desc: string }[];
+  });
