@@ -8,7 +8,8 @@ namespace orvane {
 
 VerifyQuestion new_verify_question() {
   std::random_device seed;
-  std::uniform_int_distribution<int> term(100, 899);
+  // Four-digit sums: an answer on its own line never reads as a three-digit HTTP status ("524").
+  std::uniform_int_distribution<int> term(1000, 4999);
   const int a = term(seed), b = term(seed);
   return {
       "Add " + std::to_string(a) + " and " + std::to_string(b) + ". Reply with only the sum, digits only.",

@@ -114,6 +114,8 @@ TEST(VerifyQuestionTest, OnlyTheSumAloneOnItsLineIsTheAnswer) {
     ASSERT_EQ(std::sscanf(question.prompt.c_str(), "Add %d and %d.", &a, &b), 2) << question.prompt;
     EXPECT_EQ(question.answer, std::to_string(a + b));
     EXPECT_FALSE(gives_answer(question.prompt, question.answer));
+    // The answer alone is never taken for a failure the relay named.
+    EXPECT_FALSE(names_failure(question.answer)) << question.answer;
   }
   struct Case {
     std::string out;
