@@ -10,7 +10,7 @@ WriteResult with_config_history(const HistoryAction& action, const std::vector<f
   auto entry = record_before(action, files);
   if (!entry) return std::unexpected(entry.error());
   WriteResult result = change();
-  record_after(*entry, !result);
+  record_after(*entry);
   return result;
 }
 

@@ -21,8 +21,8 @@ struct HistoryAction {
 
 // Records the current bytes and modes of `files` as one history entry, runs `change`, then stores what
 // the files hold afterwards (with their hashes). When recording fails, `change` does not run and the
-// failure text says why ("记录历史失败: ..."). An entry whose change failed without touching any file is
-// dropped again; with no files at all, `change` simply runs. Older entries of the same tool beyond the
+// failure text says why ("记录历史失败: ..."). An entry whose change, failed or not, left every file as
+// it was is dropped again; with no files at all, `change` simply runs. Older entries of the same tool beyond the
 // newest 50 are pruned, with the contents no entry names any more; pruning never touches the user's
 // files.
 WriteResult with_config_history(const HistoryAction& action, const std::vector<fs::path>& files,

@@ -304,7 +304,7 @@ std::expected<HistoryEntry, std::string> record_before(const HistoryAction& acti
   return entry;
 }
 
-void record_after(HistoryEntry& entry, bool change_failed) {
+void record_after(HistoryEntry& entry) {
   auto dir = group_dir(entry.action.tool_id, true);
   if (!dir) return;
   GroupLock lock(*dir);
@@ -331,7 +331,8 @@ void record_after(HistoryEntry& entry, bool change_failed) {
   std::vector<HistoryEntry> entries = entries_locked(*dir);
   std::erase_if(entries, [&](const HistoryEntry& e) { return e.id == entry.id; });
   const std::size_t before_count = entries.size();
-  if (!change_failed || touched) entries.insert(entries.begin(), entry);
+  // A change that left every file as it was has nothing to undo.
+  if (touched) entries.insert(entries.begin(), entry);
   bool removed = entries.size() == before_count;
   if (entries.size() > kHistoryKeptPerTool) {
     entries.resize(kHistoryKeptPerTool);  // newest first

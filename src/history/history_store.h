@@ -70,11 +70,11 @@ std::string snapshot_hash(const FileSnapshot& snapshot);
 // A new entry for `action` stamped now: each file's content kept and the entry put in its tool's index.
 // "记录历史失败: ..." on any failure, with nothing left behind.
 std::expected<HistoryEntry, std::string> record_before(const HistoryAction& action, const std::vector<fs::path>& files);
-// Reads what the files hold now, keeps it and marks the entry finished; an entry whose change failed
-// without changing any file is taken out again. Then only the newest entries of the tool, and the
+// Reads what the files hold now, keeps it and marks the entry finished; an entry whose change, failed
+// or not, left every file as it was is taken out again. Then only the newest entries of the tool, and the
 // contents they name, are kept. A failure to record leaves the entry unfinished, which restore handles
 // safely.
-void record_after(HistoryEntry& entry, bool change_failed);
+void record_after(HistoryEntry& entry);
 
 // Entries, newest first: of one tool ("" for edits tied to none), or of all when `tool_id` is none.
 std::vector<HistoryEntry> load_entries(const std::optional<std::string>& tool_id);
