@@ -45,7 +45,9 @@ ToolRecord kimicode_record() {
                           .run_file_name = "answer-only.md",
                           .run_file_text =
                               "---\nname: answer-only\ndescription: Answers without tools.\ntools: []\n---\n"
-                              "Answer the user's message directly.\n"},
+                              "Answer the user's message directly.\n",
+                          // Its loop control: one attempt per step, so a failed request is not sent again.
+                          .retry_env = {{"KIMI_LOOP_MAX_ATTEMPTS_PER_STEP", "1"}}},
       .shelf = {.description = "月之暗面出品的终端编程智能体，可接中转或 Kimi 开放平台的密钥。",
                 .offered_model = "gpt-5.5",
                 .model_group = "mix",

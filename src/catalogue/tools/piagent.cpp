@@ -35,10 +35,12 @@ ToolRecord piagent_record() {
             .json = R"({"defaultProvider": "ov", "defaultModel": "{model}"})",
             .owner_only = false}},
       .files = {models, settings},
-      // No tools: the model can only answer; no session is saved.
-      .verify = VerifyRun{.args = {"--no-tools", "--no-session", "--print", "{prompt}"},
+      // No tools: the model can only answer; no session is saved. The run's own project settings turn
+      // the agent's retries off ("--approve" lets it read them, in the run's scratch folder only).
+      .verify = VerifyRun{.args = {"--no-tools", "--no-session", "--approve", "--print", "{prompt}"},
                           .quiet_env = {{"PI_OFFLINE", "1"}, {"PI_SKIP_VERSION_CHECK", "1"}},
-                          .secret_files = {".pi/agent/models.json"}},
+                          .secret_files = {".pi/agent/models.json"},
+                          .work_files = {{".pi/settings.json", R"({"retry":{"enabled":false}})"}}},
       .shelf = {.description = "极简、可扩展的终端编程智能体，自定义模型接口写在 models.json。",
                 .offered_model = "claude-sonnet-5",
                 .model_group = "claude",
