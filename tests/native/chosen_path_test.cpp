@@ -31,7 +31,8 @@ struct ChosenPath : ::testing::Test, test::HeadlessPlace {
   json codex_state() {
     CliRun run = run_cli({"get_tool_runtime_state"});
     EXPECT_EQ(run.exit_status, 0) << run.err;
-    for (const json& tool : json::parse(run.out)["tools"])
+    const json state = json::parse(run.out);
+    for (const json& tool : state["tools"])
       if (tool["id"] == "codex") return tool;
     ADD_FAILURE() << "no codex in the status";
     return json::object();
