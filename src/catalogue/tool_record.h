@@ -165,17 +165,20 @@ struct SettingCheck {
 // Where and how the tool keeps its MCP servers: a map from each server's name to its entry, at the key
 // path `key` of `file`. The kinds of file:
 // - json_map: a JSON object (the file must hold a JSON object; an unusable file is left alone);
-// - toml_tables: one [key.NAME] table per server, edited in place.
+// - toml_tables: one [key.NAME] table per server, edited in place;
+// - yaml_list: a YAML list of entries, each naming its server in its member `name_key` (the file must
+//   hold a YAML mapping; an unusable file is left alone). The other entries keep their place and form.
 // An entry holds, by the kind of server:
 // - stdio: "command" and "args", or the command and its arguments as one list in "command" when
-//   `command_list`; the environment at `env_key`; "type" set to `stdio_type` where the tool names it;
+//   `command_list`; the environment at `env_key`; `type_key` set to `stdio_type` where the tool names it;
 // - streamable HTTP ("http") and SSE ("sse"): the address at `url_key`, or at `http_url_key` for
-//   streamable HTTP where the tool keeps it apart; the headers at `headers_key`; "type" set to
-//   `http_type` or `sse_type` where the tool names it.
+//   streamable HTTP where the tool keeps it apart; the headers at `headers_key` (a dotted path where
+//   they sit deeper, as "requestOptions.headers"); `type_key` set to `http_type` or `sse_type` where the
+//   tool names it.
 // `extra` is a JSON object of members every entry gets. A kind whose flag is false cannot be written to
-// this tool. When read back, an address without a "type" is of the kind `untyped_url` ("http", "sse").
+// this tool. When read back, an address without a type is of the kind `untyped_url` ("http", "sse").
 struct McpPlace {
-  enum class Kind { json_map, toml_tables };
+  enum class Kind { json_map, toml_tables, yaml_list };
   Kind kind = Kind::json_map;
   FileAt file = {};
   std::vector<std::string_view> key = {};
@@ -192,6 +195,11 @@ struct McpPlace {
   std::string_view sse_type = {};
   std::string_view untyped_url = "http";
   std::string_view extra = {};
+  std::string_view type_key = "type";
+  std::string_view name_key = "name";  // yaml_list
+  // A member in which the tool's own entries may hold all of the above one level down; read, and
+  // replaced by the flat form when Orvane writes the entry.
+  std::string_view nested = {};
 };
 
 // What the interface shows of a tool besides its status.

@@ -1,16 +1,56 @@
 #include "mcp/mcp_entries.h"
 
+#include <vector>
+
 namespace orvane {
 namespace {
 
-void put_if_any(Json& entry, std::string_view key, const std::map<std::string, std::string>& values) {
-  if (!values.empty()) entry[std::string(key)] = values;
+// The members of a dotted key path: "requestOptions.headers" is {"requestOptions", "headers"}.
+std::vector<std::string> steps_of(std::string_view dotted) {
+  std::vector<std::string> steps;
+  for (std::size_t start = 0;;) {
+    const std::size_t dot = dotted.find('.', start);
+    steps.emplace_back(dotted.substr(start, dot == std::string_view::npos ? dotted.npos : dot - start));
+    if (dot == std::string_view::npos) return steps;
+    start = dot + 1;
+  }
 }
 
-std::map<std::string, std::string> text_members(const Json& entry, std::string_view key) {
+const Json* member_at(const Json& entry, std::string_view dotted) {
+  const Json* node = &entry;
+  for (const std::string& step : steps_of(dotted)) {
+    if (!node->is_object()) return nullptr;
+    auto found = node->find(step);
+    if (found == node->end()) return nullptr;
+    node = &*found;
+  }
+  return node;
+}
+
+void put_if_any(Json& entry, std::string_view dotted, const std::map<std::string, std::string>& values) {
+  if (values.empty()) return;
+  Json* node = &entry;
+  for (const std::string& step : steps_of(dotted)) node = &(*node)[step];
+  *node = values;
+}
+
+// Takes out the member at the dotted path; a map on the way that this leaves empty goes too.
+void erase_at(Json& entry, std::string_view dotted) {
+  const std::vector<std::string> steps = steps_of(dotted);
+  std::vector<Json*> parents = {&entry};
+  for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
+    auto found = parents.back()->find(steps[i]);
+    if (found == parents.back()->end() || !found->is_object()) return;
+    parents.push_back(&*found);
+  }
+  if (parents.back()->erase(steps.back()) == 0) return;
+  for (std::size_t i = parents.size() - 1; i > 0 && parents[i]->empty(); --i) parents[i - 1]->erase(steps[i - 1]);
+}
+
+std::map<std::string, std::string> text_members(const Json& entry, std::string_view dotted) {
   std::map<std::string, std::string> out;
-  auto found = entry.find(std::string(key));
-  if (found == entry.end() || !found->is_object()) return out;
+  const Json* found = member_at(entry, dotted);
+  if (!found || !found->is_object()) return out;
   for (const auto& [name, value] : found->items())
     if (value.is_string()) out[name] = value.get<std::string>();
   return out;
@@ -46,7 +86,7 @@ bool place_takes(const McpPlace& place, McpTransport transport) {
 Json entry_for(const McpPlace& place, const McpServer& server) {
   Json entry = Json::object();
   if (server.transport == McpTransport::stdio) {
-    if (!place.stdio_type.empty()) entry["type"] = place.stdio_type;
+    if (!place.stdio_type.empty()) entry[std::string(place.type_key)] = place.stdio_type;
     if (place.command_list) {
       Json line = Json::array({server.command});
       for (const std::string& arg : server.args) line.push_back(arg);
@@ -59,7 +99,7 @@ Json entry_for(const McpPlace& place, const McpServer& server) {
   } else {
     const bool http = server.transport == McpTransport::http;
     std::string_view type = http ? place.http_type : place.sse_type;
-    if (!type.empty()) entry["type"] = type;
+    if (!type.empty()) entry[std::string(place.type_key)] = type;
     entry[std::string(http ? place.http_url_key : place.url_key)] = server.url;
     put_if_any(entry, place.headers_key, server.headers);
   }
@@ -72,15 +112,27 @@ Json entry_over(const McpPlace& place, const McpServer& server, const Json* curr
   Json entry = entry_for(place, server);
   if (!current || !current->is_object()) return entry;
   Json kept = *current;
-  for (std::string_view key : {std::string_view("type"), std::string_view("command"), std::string_view("args"),
-                               place.env_key, place.url_key, place.http_url_key, place.headers_key})
-    kept.erase(std::string(key));
-  kept.update(entry);
+  if (!place.nested.empty()) kept.erase(std::string(place.nested));
+  for (std::string_view key : {place.type_key, std::string_view("command"), std::string_view("args"), place.env_key,
+                               place.url_key, place.http_url_key, place.headers_key})
+    erase_at(kept, key);
+  // A member of `extra` the user has changed in the tool's entry (such as a narrower tool filter) stays.
+  if (auto extra = parse_json(place.extra); extra && extra->is_object())
+    for (const auto& [key, value] : extra->items())
+      if (kept.contains(key)) entry.erase(key);
+  kept.update(entry, true);
   return kept;
 }
 
 std::optional<McpServer> server_from_entry(const McpPlace& place, const std::string& name, const Json& entry) {
   if (!entry.is_object()) return std::nullopt;
+  if (!place.nested.empty() && !entry.contains("command") && !entry.contains(std::string(place.url_key)) &&
+      !entry.contains(std::string(place.http_url_key)))
+    if (auto inner = entry.find(std::string(place.nested)); inner != entry.end() && inner->is_object()) {
+      McpPlace flat = place;
+      flat.nested = {};
+      return server_from_entry(flat, name, *inner);
+    }
   McpServer server;
   server.name = name;
   const Json* command = entry.contains("command") ? &entry["command"] : nullptr;
@@ -106,7 +158,7 @@ std::optional<McpServer> server_from_entry(const McpPlace& place, const std::str
     server.url = http_url;
   } else if (!url.empty()) {
     server.url = url;
-    auto typed = transport_of_type(text_at(entry, "type"));
+    auto typed = transport_of_type(text_at(entry, place.type_key));
     server.transport = typed ? *typed : transport_of_type(place.untyped_url).value_or(McpTransport::http);
   } else {
     return std::nullopt;

@@ -8,6 +8,7 @@
 #include "catalogue/probe.h"
 #include "catalogue/tool_records.h"
 #include "formats/toml_edit.h"
+#include "formats/yaml_mapping.h"
 #include "platform/process.h"
 #include "profiles/file_helpers.h"
 
@@ -138,6 +139,109 @@ std::expected<std::map<std::string, Json>, std::string> toml_entries(const McpPl
   return out;
 }
 
+std::expected<YAML::Node, std::string> yaml_document(const std::filesystem::path& path) {
+  auto text = file_text(path, "YAML");
+  if (!text) return Failure(text.error());
+  if (blank(*text)) return YAML::Node(YAML::NodeType::Map);
+  std::optional<YAML::Node> document = parse_yaml_mapping(*text);
+  if (!document) return Failure(unusable(path, "YAML"));
+  return std::move(*document);
+}
+
+std::optional<YAML::Node> yaml_member(const YAML::Node& map, std::string_view key) {
+  if (map.IsMap())
+    for (const auto& member : map)
+      if (member.first.IsScalar() && member.first.Scalar() == key) return member.second;
+  return std::nullopt;
+}
+
+// The node at the place's key path; none where a member on the way is missing. (Never assigned to a
+// yaml-cpp node on the way: that would change the node it refers to.)
+std::optional<YAML::Node> yaml_servers(const YAML::Node& node, const McpPlace& place, std::size_t at = 0) {
+  if (at == place.key.size()) return node;
+  auto child = yaml_member(node, place.key[at]);
+  return child ? yaml_servers(*child, place, at + 1) : std::nullopt;
+}
+
+// The name an entry of the list gives its server; empty when it gives none.
+std::string yaml_entry_name(const YAML::Node& entry, const McpPlace& place) {
+  auto name = yaml_member(entry, place.name_key);
+  return name && name->IsScalar() ? name->Scalar() : std::string();
+}
+
+std::expected<std::map<std::string, Json>, std::string> yaml_list_entries(const McpPlace& place,
+                                                                     const std::filesystem::path& path) {
+  auto document = yaml_document(path);
+  if (!document) return Failure(document.error());
+  std::map<std::string, Json> out;
+  auto servers = yaml_servers(*document, place);
+  if (!servers || !servers->IsSequence()) return out;
+  for (const YAML::Node& item : *servers) {
+    const std::string name = yaml_entry_name(item, place);
+    std::optional<Json> entry = name.empty() ? std::nullopt : json_of_yaml(item);
+    if (!entry) continue;
+    entry->erase(std::string(place.name_key));
+    out.emplace(name, std::move(*entry));
+  }
+  return out;
+}
+
+// `map` with its member `key` set to `value` (a new member goes last). Maps are rebuilt, never changed in
+// place: assigning through a yaml-cpp node would change every alias of it elsewhere in the file.
+YAML::Node yaml_set_member(const YAML::Node& map, std::string_view key, const YAML::Node& value) {
+  YAML::Node rebuilt(YAML::NodeType::Map);
+  bool found = false;
+  if (map.IsMap())
+    for (const auto& member : map) {
+      const bool match = !found && member.first.IsScalar() && member.first.Scalar() == key;
+      rebuilt[member.first] = match ? value : member.second;
+      found = found || match;
+    }
+  if (!found) rebuilt[std::string(key)] = value;
+  return rebuilt;
+}
+
+// `node` with the value at key[at…] replaced by `value`, maps made on the way.
+YAML::Node yaml_with_servers(const YAML::Node& node, const McpPlace& place, std::size_t at, const YAML::Node& value) {
+  if (at == place.key.size()) return value;
+  const YAML::Node child = yaml_member(node, place.key[at]).value_or(YAML::Node(YAML::NodeType::Map));
+  return yaml_set_member(node, place.key[at], yaml_with_servers(child, place, at + 1, value));
+}
+
+// The entry as the list holds it: its name first.
+Json yaml_named_entry(const McpPlace& place, const std::string& name, const Json& entry) {
+  Json out = {{std::string(place.name_key), name}};
+  out.update(entry);
+  return out;
+}
+
+std::expected<void, std::string> write_yaml_entry(const McpPlace& place, const std::filesystem::path& path,
+                                                  const std::string& name, const std::optional<Json>& entry) {
+  auto document = yaml_document(path);
+  if (!document) return Failure(document.error());
+  auto servers = yaml_servers(*document, place);
+  if (servers && !servers->IsSequence() && !servers->IsNull()) {
+    if (!entry) return {};
+    return Failure("无法写入 " + lossy_utf8(path.string()) + "：其中的 MCP 服务设置不是列表，未做修改");
+  }
+  YAML::Node list(YAML::NodeType::Sequence);
+  bool found = false;
+  if (servers && servers->IsSequence())
+    for (const YAML::Node& item : *servers) {
+      if (yaml_entry_name(item, place) != name) {
+        list.push_back(item);
+      } else if (!found) {
+        found = true;
+        if (entry) list.push_back(yaml_of_json(yaml_named_entry(place, name, *entry)));
+      }
+    }
+  if (!found && !entry) return {};
+  if (!found) list.push_back(yaml_of_json(yaml_named_entry(place, name, *entry)));
+  auto text = render_yaml(yaml_with_servers(*document, place, 0, list));
+  if (!text) return Failure("无法写入 " + lossy_utf8(path.string()) + "：" + text.error());
+  return write_text_file(path, *text, FileAccess::owner_only);
+}
+
 }  // namespace
 
 std::expected<std::filesystem::path, std::string> mcp_file_path(const McpPlace& place) {
@@ -148,6 +252,7 @@ std::expected<std::map<std::string, Json>, std::string> read_mcp_entries(const M
   auto path = mcp_file_path(place);
   if (!path) return Failure(path.error());
   if (place.kind == McpPlace::Kind::toml_tables) return toml_entries(place, *path);
+  if (place.kind == McpPlace::Kind::yaml_list) return yaml_list_entries(place, *path);
   auto document = json_document(*path);
   if (!document) return Failure(document.error());
   std::map<std::string, Json> out;
@@ -160,6 +265,7 @@ std::expected<void, std::string> write_mcp_entry(const McpPlace& place, const st
                                                  const std::optional<Json>& entry) {
   auto path = mcp_file_path(place);
   if (!path) return Failure(path.error());
+  if (place.kind == McpPlace::Kind::yaml_list) return write_yaml_entry(place, *path, name, entry);
   if (place.kind == McpPlace::Kind::toml_tables) {
     auto document = toml_document(*path);
     if (!document) return Failure(document.error());

@@ -9,6 +9,7 @@
 #include <toml++/toml.h>
 
 #include "catalogue/tool_records.h"
+#include "formats/yaml_mapping.h"
 #include "history/history_store.h"
 #include "history/restore_config.h"
 #include "mcp/mcp_changes.h"
@@ -22,9 +23,14 @@ namespace {
 
 using test::ProfileHome;
 
-// The whole document as JSON: TOML through toml++, so both kinds compare the same way.
+// The whole document as JSON: TOML through toml++ and YAML through yaml-cpp, so every kind compares the
+// same way.
 std::optional<Json> parsed(const McpPlace& place, const std::string& text) {
   if (place.kind == McpPlace::Kind::json_map) return parse_json(text);
+  if (place.kind == McpPlace::Kind::yaml_list) {
+    auto document = parse_yaml_mapping(text);
+    return document ? json_of_yaml(*document) : std::nullopt;
+  }
   try {
     std::ostringstream json;
     json << toml::json_formatter{toml::parse(text)};
@@ -51,6 +57,19 @@ McpServer hand_added() {
 
 // A real-looking file of the tool: its own settings around the servers, and one server added by hand.
 std::string seeded_file(const McpPlace& place) {
+  if (place.kind == McpPlace::Kind::yaml_list) {
+    Json manual = {{std::string(place.name_key), "manual"}, {"connectionTimeout", 30}};
+    manual.update(entry_for(place, hand_added()));
+    Json document = {{"name", "Local Config"},
+                     {"version", "1.0.0"},
+                     {"schema", "v1"},
+                     {"models", {{{"name", "mine"}, {"provider", "openai"}, {"model", "gpt-5.5"}, {"roles", {"chat"}}}}},
+                     {"context", {{{"provider", "code"}}}}};
+    Json* servers = &document;
+    for (std::string_view key : place.key) servers = &(*servers)[std::string(key)];
+    *servers = Json::array({manual});
+    return "# my assistant\n" + render_yaml(yaml_of_json(document)).value();
+  }
   if (place.kind == McpPlace::Kind::toml_tables)
     return "# my settings\nmodel = \"gpt-5.5\"   # chosen by hand\n\n[" + key_path_text(place) +
            ".manual]\ncommand = \"uvx\"\nargs = [\"manual-server\", \"--root\", \"/srv\"]\nstartup_timeout_sec = 20\n\n[" +
@@ -71,10 +90,11 @@ McpServer stdio_server() {
   return s;
 }
 
-McpServer http_server() {
+// Streamable HTTP where the tool takes it, else SSE.
+McpServer http_server(const McpPlace& place) {
   McpServer s;
   s.name = "orv-web";
-  s.transport = McpTransport::http;
+  s.transport = place.http ? McpTransport::http : McpTransport::sse;
   s.url = "https://mcp.example.com/mcp";
   s.headers = {{"Authorization", "Bearer web-987654"}};
   return s;
@@ -134,7 +154,7 @@ TEST_P(McpFilesTest, OnlyTheManagedServerChangesInEveryTool) {
         ASSERT_TRUE(entries.contains(name)) << name << " missing in\n" << text;
         auto read_back = server_from_entry(place, name, entries[name]);
         ASSERT_TRUE(read_back);
-        EXPECT_TRUE(same_definition(*read_back, name == "orv-web" ? http_server() : stdio_server())) << text;
+        EXPECT_TRUE(same_definition(*read_back, name == "orv-web" ? http_server(place) : stdio_server())) << text;
         entries.erase(name);
       }
       if (!seeded) {
@@ -149,7 +169,14 @@ TEST_P(McpFilesTest, OnlyTheManagedServerChangesInEveryTool) {
       Json rest = *document;
       Json* servers = &rest;
       for (std::string_view key : place.key) servers = &(*servers)[std::string(key)];
-      for (const std::string& name : ours) servers->erase(name);
+      for (const std::string& name : ours) {
+        if (place.kind != McpPlace::Kind::yaml_list) {
+          servers->erase(name);
+          continue;
+        }
+        for (std::size_t i = 0; i < servers->size(); ++i)
+          if ((*servers)[i].value(std::string(place.name_key), "") == name) servers->erase(i--);
+      }
       EXPECT_EQ(rest, *original_document) << text;
     };
 
@@ -162,7 +189,8 @@ TEST_P(McpFilesTest, OnlyTheManagedServerChangesInEveryTool) {
 
     step("add stdio", [&] { return add_mcp_server(definition(stdio_server(), std::string(record->id))); });
     check_rest({"orv-files"});
-    step("add http", [&] { return add_mcp_server(definition(http_server(), std::string(record->id))); });
+    ASSERT_TRUE(place.http || place.sse) << "takes no remote server";
+    step("add remote", [&] { return add_mcp_server(definition(http_server(place), std::string(record->id))); });
     check_rest({"orv-files", "orv-web"});
     step("switch off", [&] { return switch_mcp_server("orv-files", std::string(record->id), false); });
     check_rest({"orv-web"});
@@ -172,7 +200,7 @@ TEST_P(McpFilesTest, OnlyTheManagedServerChangesInEveryTool) {
     check_rest({"orv-files"});
     step("remove last", [&] { return remove_mcp_server("orv-files"); });
     check_rest({});
-    if (seeded && place.kind == McpPlace::Kind::json_map) {
+    if (seeded && place.kind != McpPlace::Kind::toml_tables) {
       // The pretty form the file was given back holds exactly what the user had.
       EXPECT_EQ(parsed(place, home.read(relative)), original_document);
     }
@@ -187,6 +215,86 @@ TEST_P(McpFilesTest, OnlyTheManagedServerChangesInEveryTool) {
     }
     ASSERT_TRUE(save_mcp_servers({}));
     std::filesystem::remove(*path);
+  }
+}
+
+// Entries as the tools' own "mcp add" commands wrote them (or, for Continue, as its schema reads them):
+// each is read as the server it describes, and Orvane's entry of that server is read back the same.
+TEST(McpToolForms, EntriesTheToolsWriteThemselvesAreReadAsTheirServers) {
+  struct Case {
+    std::string_view tool;
+    std::string entry;
+    std::string_view transport;  // as the stored form names it
+    std::string_view where;      // the command, or the address
+  };
+  const Case cases[] = {
+      {"copilot", R"({"tools": ["*"], "type": "local", "command": "node", "args": ["/x/s.mjs"], "env": {"A": "b"}})",
+       "stdio", "node"},
+      {"copilot", R"({"tools": ["*"], "type": "sse", "url": "https://e.com/sse"})", "sse", "https://e.com/sse"},
+      {"kimicode", R"({"transport": "sse", "url": "https://e.com/sse"})", "sse", "https://e.com/sse"},
+      {"kimicode", R"({"url": "https://e.com/mcp"})", "http", "https://e.com/mcp"},
+      {"piagent", R"({"url": "https://e.com/mcp", "headers": {"Authorization": "Bearer x"}})", "http",
+       "https://e.com/mcp"},
+      {"cline", R"({"transport": {"type": "stdio", "command": "node", "args": ["/x/s.mjs", "--flag"]}})", "stdio",
+       "node"},
+      {"cline", R"({"transport": {"type": "streamableHttp", "url": "https://e.com/mcp"}})", "http",
+       "https://e.com/mcp"},
+      {"cline", R"({"url": "https://e.com/sse"})", "sse", "https://e.com/sse"},
+      {"droid", R"({"url": "https://e.com/mcp", "headers": {"A": "b"}, "disabled": false, "type": "http"})", "http",
+       "https://e.com/mcp"},
+      {"qodercli", R"({"url": "https://e.com/sse", "type": "sse"})", "sse", "https://e.com/sse"},
+      {"kilo", R"({"type": "local", "command": ["npx", "-y", "server"], "environment": {"A": "b"}})", "stdio", "npx"},
+      {"continuecli", R"({"url": "https://e.com/mcp", "requestOptions": {"headers": {"A": "b"}, "verifySsl": false}})",
+       "http", "https://e.com/mcp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tool) + " " + c.entry);
+    const ToolRecord* record = find_record(c.tool);
+    ASSERT_TRUE(record && record->mcp);
+    auto server = server_from_entry(*record->mcp, "s", parse_json(c.entry).value());
+    ASSERT_TRUE(server);
+    EXPECT_EQ(transport_name(server->transport), c.transport);
+    EXPECT_EQ(server->transport == McpTransport::stdio ? server->command : server->url, c.where);
+    if (c.entry.find("\"A\"") != std::string::npos) {
+      EXPECT_EQ(server->transport == McpTransport::stdio ? server->env : server->headers,
+                (std::map<std::string, std::string>{{"A", "b"}}));
+    }
+    auto again = server_from_entry(*record->mcp, "s", entry_for(*record->mcp, *server));
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(same_definition(*again, *server));
+    EXPECT_EQ(again->transport, server->transport) << entry_for(*record->mcp, *server).dump();
+  }
+}
+
+// Writing over the tool's own entry keeps what Orvane does not write (a timeout, a narrower tool filter,
+// other request options) and drops the nested form the flat one replaces.
+TEST(McpToolForms, WritingOverAToolsEntryKeepsItsOwnMembers) {
+  struct Case {
+    std::string_view tool;
+    std::string current;
+    std::string expected;
+  };
+  McpServer remote;
+  remote.name = "s";
+  remote.transport = McpTransport::http;
+  remote.url = "https://new.example/mcp";
+  remote.headers = {{"H", "v"}};
+  const Case cases[] = {
+      {"copilot", R"({"tools": ["read"], "type": "http", "url": "https://old.example/mcp", "timeout": 9})",
+       R"({"tools": ["read"], "type": "http", "url": "https://new.example/mcp", "timeout": 9, "headers": {"H": "v"}})"},
+      {"continuecli", R"({"url": "https://old.example/mcp", "requestOptions": {"headers": {"Old": "x"}, "verifySsl": false}})",
+       R"({"url": "https://new.example/mcp", "requestOptions": {"headers": {"H": "v"}, "verifySsl": false}, "type": "streamable-http"})"},
+      {"cline", R"({"transport": {"type": "sse", "url": "https://old.example/sse"}, "timeout": 30})",
+       R"({"timeout": 30, "type": "streamableHttp", "url": "https://new.example/mcp", "headers": {"H": "v"}})"},
+      {"kimicode", R"({"transport": "sse", "url": "https://old.example/sse", "enabled": false})",
+       R"({"enabled": false, "transport": "http", "url": "https://new.example/mcp", "headers": {"H": "v"}})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tool));
+    const ToolRecord* record = find_record(c.tool);
+    ASSERT_TRUE(record && record->mcp);
+    const Json current = parse_json(c.current).value();
+    EXPECT_EQ(entry_over(*record->mcp, remote, &current), parse_json(c.expected).value());
   }
 }
 

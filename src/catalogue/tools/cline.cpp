@@ -32,6 +32,15 @@ ToolRecord cline_record() {
       // A bare prompt runs with every tool approved; plan mode without auto-approval only answers.
       .verify = VerifyRun{.args = {"--plan", "--auto-approve", "false", "{prompt}"},
                           .secret_files = {".cline/data/settings/providers.json"}},
+      // The flat entries Cline reads beside the ones `cline mcp add` nests under "transport"; an address
+      // without a type is SSE.
+      .mcp = McpPlace{.file = {.path = ".cline/data/settings/cline_mcp_settings.json"},
+                      .key = {"mcpServers"},
+                      .stdio_type = "stdio",
+                      .http_type = "streamableHttp",
+                      .sse_type = "sse",
+                      .untyped_url = "sse",
+                      .nested = "transport"},
       .shelf = {.description = "Cline 的命令行版，终端里规划、改代码、跑命令。",
                 .offered_model = "gpt-5.5",
                 .model_group = "mix"},

@@ -33,6 +33,14 @@ ToolRecord continuecli_record() {
       .verify = VerifyRun{.args = {"--readonly", "-p", "{prompt}"},
                           .quiet_env = {{"CONTINUE_METRICS_ENABLED", "0"}},
                           .secret_files = {".continue/config.yaml"}},
+      // A list of named entries in config.yaml; headers go with the request options. An address without a
+      // type is tried as streamable HTTP, then as SSE.
+      .mcp = McpPlace{.kind = McpPlace::Kind::yaml_list,
+                      .file = config,
+                      .key = {"mcpServers"},
+                      .headers_key = "requestOptions.headers",
+                      .http_type = "streamable-http",
+                      .sse_type = "sse"},
       .shelf = {.description = "Continue 的命令行版（cn），与编辑器插件共用同一份配置。",
                 .offered_model = "gpt-5.5",
                 .model_group = "mix"},

@@ -43,6 +43,13 @@ ToolRecord copilot_record() {
                                    "--available-tools=", "--disable-builtin-mcps", "--no-custom-instructions",
                                    "--disable-client-telemetry"},
                           .secret_files = {".copilot/providers.json"}},
+      // What `copilot mcp add` writes: every tool of the server allowed.
+      .mcp = McpPlace{.file = {.path = ".copilot/mcp-config.json"},
+                      .key = {"mcpServers"},
+                      .stdio_type = "local",
+                      .http_type = "http",
+                      .sse_type = "sse",
+                      .extra = R"({"tools": ["*"]})"},
       .shelf = {.description = "GitHub 出品的终端编程助手；接自己的模型接口时无需 GitHub 账号。",
                 .offered_model = "gpt-5.5",
                 .model_group = "gpt"},

@@ -35,6 +35,13 @@ ToolRecord droid_record() {
       .files = {settings},
       // exec without an autonomy level is read-only.
       .verify = VerifyRun{.args = {"exec", "{prompt}"}, .secret_files = {".factory/settings.json"}},
+      // What `droid mcp add` writes.
+      .mcp = McpPlace{.file = {.path = ".factory/mcp.json"},
+                      .key = {"mcpServers"},
+                      .stdio_type = "stdio",
+                      .http_type = "http",
+                      .sse_type = "sse",
+                      .extra = R"({"disabled": false})"},
       .shelf = {.description = "Factory 出品的终端编程智能体，支持自带模型（BYOK），无需 Factory 账号。",
                 .offered_model = "claude-sonnet-5",
                 .model_group = "claude",

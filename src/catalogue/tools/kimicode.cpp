@@ -48,6 +48,13 @@ ToolRecord kimicode_record() {
                               "Answer the user's message directly.\n",
                           // Its loop control: one attempt per step, so a failed request is not sent again.
                           .retry_env = {{"KIMI_LOOP_MAX_ATTEMPTS_PER_STEP", "1"}}},
+      // Kimi Code's user-level mcp.json, in the form its own store writes: "transport" names the kind.
+      .mcp = McpPlace{.file = {.path = ".kimi-code/mcp.json"},
+                      .key = {"mcpServers"},
+                      .stdio_type = "stdio",
+                      .http_type = "http",
+                      .sse_type = "sse",
+                      .type_key = "transport"},
       .shelf = {.description = "月之暗面出品的终端编程智能体，可接中转或 Kimi 开放平台的密钥。",
                 .offered_model = "gpt-5.5",
                 .model_group = "mix",

@@ -41,6 +41,8 @@ ToolRecord piagent_record() {
                           .quiet_env = {{"PI_OFFLINE", "1"}, {"PI_SKIP_VERSION_CHECK", "1"}},
                           .secret_files = {".pi/agent/models.json"},
                           .work_files = {{".pi/settings.json", R"({"retry":{"enabled":false}})"}}},
+      // What `pi mcp add` writes. Pi speaks stdio and streamable HTTP, and rejects SSE.
+      .mcp = McpPlace{.file = {.path = ".pi/agent/mcp.json"}, .key = {"mcpServers"}, .sse = false},
       .shelf = {.description = "极简、可扩展的终端编程智能体，自定义模型接口写在 models.json。",
                 .offered_model = "claude-sonnet-5",
                 .model_group = "claude",

@@ -37,6 +37,8 @@ ToolRecord qodercli_record() {
                     .secret_files = {".qoder/settings.json"},
                     .login_reason =
                         "Qoder CLI 需要先登录 Qoder 账号：在终端运行 qodercli，输入 /login 登录后再验证"},
+      // What `qodercli mcp add --scope user` writes.
+      .mcp = McpPlace{.file = settings, .key = {"mcpServers"}, .http_type = "http", .sse_type = "sse"},
       .shelf = {.description = "阿里 Qoder 的命令行版，可添加自定义模型；使用前须登录 Qoder 账号。",
                 .offered_model = "gpt-5.5",
                 .model_group = "mix",
