@@ -27,6 +27,7 @@ std::vector<std::string> operand_words(Operands kind, const std::vector<Subcomma
     case Operands::tools:
     case Operands::optional_tool:
     case Operands::tool_or_entry:
+    case Operands::name_and_tools:  // the name is the user's own; the tools after it
       return tool_ids;
     case Operands::optional_group:
       return {model_group_names().begin(), model_group_names().end()};
@@ -39,6 +40,7 @@ std::vector<std::string> operand_words(Operands kind, const std::vector<Subcomma
     }
     case Operands::none:
     case Operands::entry:
+    case Operands::name:
       return {};
   }
   return {};

@@ -19,5 +19,12 @@ int run_env(const Invocation& call);
 int run_models(const Invocation& call);
 int run_completion(const Invocation& call);
 int run_help(const Invocation& call);
+int run_mcp_list(const Invocation& call);
+int run_mcp_add(const Invocation& call);
+int run_mcp_remove(const Invocation& call);
+int run_mcp_on(const Invocation& call);
+int run_mcp_off(const Invocation& call);
+int run_mcp_import(const Invocation& call);
+int run_mcp_test(const Invocation& call);
 
 }  // namespace orvane::cli

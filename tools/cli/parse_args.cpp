@@ -54,7 +54,9 @@ std::optional<UsageError> operand_problem(const Subcommand& row, const Invocatio
   const size_t n = ops.size();
   auto problem = [&](std::string text) { return std::optional(UsageError{with_help_hint(std::move(text), path)}); };
   auto fits = [](bool ok, std::optional<UsageError> otherwise) { return ok ? std::nullopt : otherwise; };
-  const size_t most = row.operands == Operands::none ? 0 : row.operands == Operands::tools ? n : 1;
+  const size_t most = row.operands == Operands::none                                                   ? 0
+                      : row.operands == Operands::tools || row.operands == Operands::name_and_tools ? n
+                                                                                                     : 1;
   if (n > most) return find_flag(row, "key-stdin") ? std::optional(UsageError{key_refusal()}) : problem("多余的参数");
   switch (row.operands) {
     case Operands::none:
@@ -73,6 +75,14 @@ std::optional<UsageError> operand_problem(const Subcommand& row, const Invocatio
       return std::nullopt;
     case Operands::entry:
       return fits(n == 1, problem("缺少记录编号"));
+    case Operands::name:
+      return fits(n == 1, problem("缺少 MCP 服务名称"));
+    case Operands::name_and_tools:
+      if (n == 0) return problem("缺少 MCP 服务名称");
+      if (n == 1) return problem("缺少工具名");
+      for (size_t k = 1; k < n; ++k)
+        if (!is_tool(ops[k])) return problem(unknown_tool_text(ops[k]));
+      return std::nullopt;
     case Operands::tool_or_entry:
       return fits(n == 1, problem("缺少工具名或记录编号"));
     case Operands::optional_group:
@@ -147,10 +157,12 @@ std::expected<Invocation, UsageError> parse_command_line(const std::vector<std::
       } else if (flag->value.empty()) {
         if (has_value) return usage(flag_text + " 不带值");
         call.switches.insert(std::string(flag->name));
-      } else if (has_value) {
-        call.values[std::string(flag->name)] = word.substr(word.find('=') + 1);
-      } else if (i + 1 < words.size()) {
-        call.values[std::string(flag->name)] = words[++i];
+      } else if (has_value || i + 1 < words.size()) {
+        std::string value = has_value ? word.substr(word.find('=') + 1) : words[++i];
+        if (flag->repeat)
+          call.lists[std::string(flag->name)].push_back(std::move(value));
+        else
+          call.values[std::string(flag->name)] = std::move(value);
       } else {
         return usage(flag_text + " 后面缺少" + std::string(flag->value));
       }
@@ -163,7 +175,7 @@ std::expected<Invocation, UsageError> parse_command_line(const std::vector<std::
     call.command = find_subcommand(table, "help");
     if (!call.command) return usage("没有帮助");
     call.operands.assign(path.begin(), path.end());
-    call.switches.clear(), call.values.clear();
+    call.switches.clear(), call.values.clear(), call.lists.clear();
     return call;
   }
   call.command = row;

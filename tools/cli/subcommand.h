@@ -19,10 +19,12 @@ inline constexpr int kExitUsage = 2;     // the command line is wrong
 inline constexpr int kExitNotOk = 3;     // the thing checked is not OK (verify, doctor)
 
 // A flag: "--name" alone, or "--name VALUE" / "--name=VALUE" when `value` names what it takes.
+// A flag with `repeat` may be given more than once; its values are kept in order.
 struct Flag {
   std::string_view name;  // without the dashes
   std::string_view value = {};
   std::string_view help = {};
+  bool repeat = false;
 };
 
 // What the operands are: how many, how they are checked and what completion offers.
@@ -36,6 +38,8 @@ enum class Operands {
   optional_group, // none or one model group
   shell,          // bash, zsh or fish
   subcommand,     // none or one subcommand name
+  name,           // exactly one name (of an MCP server)
+  name_and_tools, // one name, then one tool id or more
 };
 
 struct Invocation;
@@ -60,9 +64,16 @@ struct Invocation {
   std::vector<std::string> operands;
   std::map<std::string, std::string, std::less<>> values;  // flags given with a value
   std::set<std::string, std::less<>> switches;            // flags given without one
+  std::map<std::string, std::vector<std::string>, std::less<>> lists;  // repeatable flags, every value
   bool json = false;                                      // --json
 
-  bool has(std::string_view flag) const { return switches.contains(flag) || values.contains(flag); }
+  bool has(std::string_view flag) const {
+    return switches.contains(flag) || values.contains(flag) || lists.contains(flag);
+  }
+  std::vector<std::string> all(std::string_view flag) const {
+    auto it = lists.find(flag);
+    return it == lists.end() ? std::vector<std::string>{} : it->second;
+  }
   std::optional<std::string> value(std::string_view flag) const {
     auto it = values.find(flag);
     return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);

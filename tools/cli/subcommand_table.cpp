@@ -3,8 +3,72 @@
 
 namespace orvane::cli {
 
+namespace {
+
+// `orvane-cli mcp …`: Orvane's one list of MCP servers, written into each tool's own configuration.
+const std::vector<Subcommand>& mcp_subcommands() {
+  static const std::vector<Subcommand> table = {
+      {.name = "list",
+       .summary = "列出 MCP 服务和开启它们的工具",
+       .notes = {"环境变量和请求头的值可能是密钥，只显示遮盖后的样子。第一次使用时，先从各工具导入已有的服务。"},
+       .examples = {"orvane-cli mcp list", "orvane-cli mcp list --json"},
+       .run = run_mcp_list},
+      {.name = "add",
+       .summary = "添加 MCP 服务，可同时为工具开启",
+       .operand_usage = "名称 (--command 命令 [--arg 参数]… [--env 变量=值]… | --url 地址 [--sse] [--header '名称: 值']…)",
+       .operands = Operands::name,
+       .flags = {{"command", "命令", "本地服务（stdio）的启动命令"},
+                 {"arg", "参数", "命令的一个参数，可重复，按顺序", true},
+                 {"env", "变量=值", "服务的环境变量，可重复；只写变量名时取当前环境里的值", true},
+                 {"url", "地址", "远程服务的地址（默认按 HTTP 流式连接）"},
+                 {"sse", {}, "远程服务用 SSE 连接"},
+                 {"header", "'名称: 值'", "远程服务的请求头，可重复", true},
+                 {"tool", "工具", "为这个工具开启，可重复", true}},
+       .exclusive = {{"command", "url"}},
+       .notes = {"以 - 开头的参数写成 --arg=-y。",
+                 "密钥不要直接写在命令行上：用 --env 变量名，从当前环境取值。"},
+       .examples = {"orvane-cli mcp add files --command npx --arg=-y --arg @scope/files-server --tool claude",
+                    "GH_TOKEN=… orvane-cli mcp add github --command github-mcp --env GH_TOKEN --tool codex --tool gemini",
+                    "orvane-cli mcp add docs --url https://example.com/mcp --tool claude"},
+       .run = run_mcp_add},
+      {.name = "remove",
+       .summary = "删除 MCP 服务，并从各工具的配置里移除",
+       .operand_usage = "名称",
+       .operands = Operands::name,
+       .examples = {"orvane-cli mcp remove files"},
+       .run = run_mcp_remove},
+      {.name = "on",
+       .summary = "为工具开启 MCP 服务",
+       .operand_usage = "名称 工具…",
+       .operands = Operands::name_and_tools,
+       .examples = {"orvane-cli mcp on files claude codex"},
+       .run = run_mcp_on},
+      {.name = "off",
+       .summary = "为工具关闭 MCP 服务",
+       .operand_usage = "名称 工具…",
+       .operands = Operands::name_and_tools,
+       .examples = {"orvane-cli mcp off files codex"},
+       .run = run_mcp_off},
+      {.name = "import",
+       .summary = "从各工具的配置里导入 MCP 服务",
+       .notes = {"同名且内容相同的服务合并成一个；同名但内容不同的列出来，不导入。"},
+       .examples = {"orvane-cli mcp import"},
+       .run = run_mcp_import},
+      {.name = "test",
+       .summary = "连接 MCP 服务，列出它提供的工具",
+       .operand_usage = "名称",
+       .operands = Operands::name,
+       .notes = {"本地服务会被启动，测试完即结束。连接成功时退出码为 0，连不上时为 3。"},
+       .examples = {"orvane-cli mcp test files"},
+       .run = run_mcp_test},
+  };
+  return table;
+}
+
+}  // namespace
+
 // One row per subcommand, in the order the help lists them. A group of subcommands joins as one row
-// whose `group` is its own table, e.g. {"mcp", "管理 MCP 服务", .group = &mcp_subcommands()}.
+// whose `group` is its own table.
 const std::vector<Subcommand>& subcommands() {
   static const std::vector<Subcommand> table = {
       {.name = "status",
@@ -92,6 +156,7 @@ const std::vector<Subcommand>& subcommands() {
        .notes = {"分组：claude、gpt、gemini、qwen、mix。"},
        .examples = {"orvane-cli models", "orvane-cli models gpt"},
        .run = run_models},
+      {.name = "mcp", .summary = "管理 MCP 服务：一份列表，写进各工具自己的配置", .group = &mcp_subcommands()},
       {.name = "completion",
        .summary = "打印命令补全脚本",
        .operand_usage = "bash | zsh | fish",

@@ -4,6 +4,8 @@ namespace orvane {
 
 // Cursor's agent for the terminal speaks only to Cursor's own service with a Cursor account: it is
 // detected, installed from Cursor's page and launched, but never configured or verified.
+// Its MCP servers are those of ~/.cursor/mcp.json, which Cursor's record already keeps: one switch there
+// serves both, and two records writing one file would undo each other's switches.
 ToolRecord cursorcli_record() {
   return {
       .id = "cursorcli",
