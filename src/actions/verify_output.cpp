@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <regex>
 
 #include <toml++/toml.h>
 #include <nlohmann/json.hpp>
@@ -194,16 +193,54 @@ std::string first_plain_line(std::string_view text) {
   return lines.empty() ? std::string() : lines.front();
 }
 
+bool is_space(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+size_t skip_spaces(std::string_view text, size_t i) {
+  while (i < text.size() && is_space(text[i])) ++i;
+  return i;
+}
+
+// The string of the first "message": "…" member in a line, decoded. One pass over the line.
+std::optional<std::string> json_message(std::string_view line) {
+  constexpr std::string_view kName = "\"message\"";
+  for (size_t at = line.find(kName); at != std::string_view::npos; at = line.find(kName, at + 1)) {
+    size_t i = skip_spaces(line, at + kName.size());
+    if (i >= line.size() || line[i] != ':') continue;
+    i = skip_spaces(line, i + 1);
+    if (i >= line.size() || line[i] != '"') continue;
+    size_t end = i + 1;
+    while (end < line.size() && line[end] != '"') end += line[end] == '\\' ? 2 : 1;
+    if (end >= line.size()) return std::nullopt;
+    const nlohmann::json text = nlohmann::json::parse(line.substr(i, end + 1 - i), nullptr, false);
+    return text.is_string() ? std::optional(text.get<std::string>()) : std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// "NAME=value", "export NAME=value", "name: value", the name maybe quoted: the name and the raw value.
+std::optional<std::pair<std::string_view, std::string_view>> setting_line(std::string_view line) {
+  size_t i = skip_spaces(line, 0);
+  if (line.substr(i).starts_with("export") && i + 6 < line.size() && is_space(line[i + 6]))
+    i = skip_spaces(line, i + 6);
+  if (i < line.size() && (line[i] == '"' || line[i] == '\'')) ++i;
+  const size_t start = i;
+  while (i < line.size() && (std::isalnum(static_cast<unsigned char>(line[i])) || line[i] == '_' ||
+                             line[i] == '.' || line[i] == '-'))
+    ++i;
+  if (i == start) return std::nullopt;
+  const std::string_view name = line.substr(start, i - start);
+  if (i < line.size() && (line[i] == '"' || line[i] == '\'')) ++i;
+  i = skip_spaces(line, i);
+  if (i >= line.size() || (line[i] != '=' && line[i] != ':')) return std::nullopt;
+  return std::pair{name, line.substr(skip_spaces(line, i + 1))};
+}
+
 // The relay's own words in a failure line: the "message" of a JSON error in it, else what follows its
 // last "error: ". None when the line has neither (a status alone).
 std::optional<std::string> relay_words(std::string_view line) {
-  static const std::regex message(R"re("message"\s*:\s*("(?:[^"\\]|\\.)*"))re");
-  std::match_results<std::string_view::const_iterator> found;
-  if (std::regex_search(line.begin(), line.end(), found, message)) {
-    const nlohmann::json text = nlohmann::json::parse(found.str(1), nullptr, false);
-    if (text.is_string() && !first_plain_line(text.get_ref<const std::string&>()).empty())
-      return first_plain_line(text.get_ref<const std::string&>());
-  }
+  if (auto text = json_message(line); text && !first_plain_line(*text).empty()) return first_plain_line(*text);
   if (size_t at = ascii_lower(line).rfind("error: "); at != std::string::npos) {
     std::string_view rest = trim_unicode_whitespace(line.substr(at + 7));
     while (!rest.empty() && (rest.back() == '"' || rest.back() == '\'')) rest.remove_suffix(1);
@@ -301,11 +338,9 @@ std::vector<std::string> secrets_in(std::string_view file_text) {
   } catch (const toml::parse_error&) {
     // Not TOML: the lines below.
   }
-  static const std::regex setting(R"(^\s*(?:export\s+)?["']?([A-Za-z0-9_.\-]+)["']?\s*[=:]\s*(.*)$)");
   for (const std::string& line : plain_lines(file_text)) {
-    std::smatch match;
-    if (!std::regex_match(line, match, setting) || !secret_name(match.str(1))) continue;
-    add_secret(out, unquoted(match.str(2)));
+    const auto setting = setting_line(line);
+    if (setting && secret_name(setting->first)) add_secret(out, unquoted(setting->second));
   }
   return out;
 }

@@ -1,7 +1,7 @@
 #include "catalogue/relay_models.h"
 
 #include <algorithm>
-#include <regex>
+#include <cctype>
 
 #include "app/settings.h"
 #include "platform/http_get.h"
@@ -12,23 +12,32 @@ namespace {
 
 constexpr int kPricingLimitSeconds = 10;
 
-const std::regex& media_model() {
-  static const std::regex re("-video|-image|sora-|veo_|kling-|mimo-|grok-imagine|omni_?flash",
-                             std::regex::icase);
-  return re;
+std::string lower_ascii(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
+    return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c);
+  });
+  return lower;
+}
+
+// Video, image and other media models, which the price list groups with the text ones.
+bool is_media_model(std::string_view name) {
+  const std::string lower = lower_ascii(name);
+  for (std::string_view part :
+       {"-video", "-image", "sora-", "veo_", "kling-", "mimo-", "grok-imagine", "omniflash", "omni_flash"})
+    if (lower.find(part) != std::string::npos) return true;
+  return false;
 }
 
 // The group a model name's prefix puts it in; none for other models.
-std::optional<std::string_view> pricing_group_of(const std::string& model) {
-  static const std::vector<std::pair<std::regex, std::string_view>> prefixes = {
-      {std::regex("^claude-", std::regex::icase), "claude"},
-      {std::regex("^gpt-", std::regex::icase), "gpt"},
-      {std::regex("^gemini-", std::regex::icase), "gemini"},
-      {std::regex("^qwen", std::regex::icase), "qwen"},
-      {std::regex("^(glm-|deepseek-)", std::regex::icase), "mix"},
+std::optional<std::string_view> pricing_group_of(std::string_view model) {
+  static constexpr std::pair<std::string_view, std::string_view> prefixes[] = {
+      {"claude-", "claude"}, {"gpt-", "gpt"}, {"gemini-", "gemini"},
+      {"qwen", "qwen"},      {"glm-", "mix"}, {"deepseek-", "mix"},
   };
+  const std::string lower = lower_ascii(model.substr(0, 16));
   for (const auto& [prefix, group] : prefixes)
-    if (std::regex_search(model, prefix)) return group;
+    if (lower.starts_with(prefix)) return group;
   return std::nullopt;
 }
 
@@ -57,7 +66,7 @@ std::optional<Value> group_pricing_models(const nlohmann::json& body) {
 
   std::map<std::string_view, std::vector<std::string>> groups;
   for (const auto& [name, tags] : special->items()) {
-    if (!in_default_price_group(tags) || std::regex_search(name, media_model())) continue;
+    if (!in_default_price_group(tags) || is_media_model(name)) continue;
     if (auto group = pricing_group_of(name)) groups[*group].push_back(name);
   }
   for (auto& [group, list] : groups) std::sort(list.begin(), list.end(), std::greater<>());

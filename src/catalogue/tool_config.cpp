@@ -3,9 +3,8 @@
 #include <yaml-cpp/yaml.h>
 
 #include <toml++/toml.h>
-#include <nlohmann/json.hpp>
 #include <algorithm>
-#include <regex>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "app/settings.h"
@@ -41,6 +40,52 @@ std::optional<std::string> toml_string_at(const toml::table& doc, const KeyPath&
   return std::nullopt;
 }
 
+bool yaml_all_of(std::string_view text, bool (*wanted)(char)) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), wanted);
+}
+
+bool yaml_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool yaml_octal(char c) {
+  return c >= '0' && c <= '7';
+}
+
+bool yaml_hex(char c) {
+  return yaml_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// A plain scalar that YAML's core schema reads as null, a boolean or a number. One pass over the text.
+bool yaml_core_non_text(std::string_view text) {
+  for (std::string_view word : {"~", "null", "Null", "NULL", "true", "True", "TRUE", "false", "False",
+                                "FALSE", ".nan", ".NaN", ".NAN"})
+    if (text == word) return true;
+  if (text.starts_with("0o")) return yaml_all_of(text.substr(2), yaml_octal);
+  if (text.starts_with("0x")) return yaml_all_of(text.substr(2), yaml_hex);
+  if (text.starts_with('-') || text.starts_with('+')) text.remove_prefix(1);
+  if (text == ".inf" || text == ".Inf" || text == ".INF") return true;
+  // [0-9]* ( "." [0-9]* )? ( [eE] [-+]? [0-9]+ )?, with a digit before or after the point.
+  size_t i = 0;
+  auto digits = [&] {
+    const size_t start = i;
+    while (i < text.size() && yaml_digit(text[i])) ++i;
+    return i - start;
+  };
+  size_t mantissa = digits();
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == text.size();
+}
+
 // A scalar counts as text unless its tag or, for a plain scalar, the core schema makes it null, a boolean
 // or a number. Other tags are looked through.
 bool yaml_is_text(const YAML::Node& node) {
@@ -48,10 +93,7 @@ bool yaml_is_text(const YAML::Node& node) {
   const std::string& tag = node.Tag();
   if (tag == "!" || tag == "tag:yaml.org,2002:str") return true;
   if (tag.starts_with("tag:yaml.org,2002:")) return false;
-  static const std::regex non_text(
-      "~|null|Null|NULL|true|True|TRUE|false|False|FALSE|[-+]?[0-9]+|0o[0-7]+|0x[0-9a-fA-F]+|"
-      "[-+]?(\\.[0-9]+|[0-9]+(\\.[0-9]*)?)([eE][-+]?[0-9]+)?|[-+]?\\.(inf|Inf|INF)|\\.nan|\\.NaN|\\.NAN");
-  return !node.Scalar().empty() && !std::regex_match(node.Scalar(), non_text);
+  return !node.Scalar().empty() && !yaml_core_non_text(node.Scalar());
 }
 
 std::optional<std::string> yaml_string_at(YAML::Node node, const KeyPath& path) {
@@ -107,6 +149,26 @@ std::string_view json_reason(const char* what) {
   return text;
 }
 
+// "parse error at line 3, column 11: reason" as "第 3 行第 11 列：reason"; none for other texts.
+std::optional<std::string> json_place(std::string_view reason) {
+  constexpr std::string_view kHead = "parse error at line ";
+  if (!reason.starts_with(kHead)) return std::nullopt;
+  size_t i = kHead.size();
+  auto number = [&]() -> std::optional<std::string_view> {
+    const size_t start = i;
+    while (i < reason.size() && yaml_digit(reason[i])) ++i;
+    if (i == start) return std::nullopt;
+    return reason.substr(start, i - start);
+  };
+  const auto line = number();
+  if (!line || !reason.substr(i).starts_with(", column ")) return std::nullopt;
+  i += 9;
+  const auto column = number();
+  if (!column || !reason.substr(i).starts_with(": ")) return std::nullopt;
+  return "第 " + std::string(*line) + " 行第 " + std::string(*column) + " 列：" +
+         std::string(reason.substr(i + 2));
+}
+
 }  // namespace
 
 std::optional<std::string> config_parse_error(ConfigFormat format, const std::string& text) {
@@ -130,11 +192,8 @@ std::optional<std::string> config_parse_error(ConfigFormat format, const std::st
     }
   } catch (const nlohmann::json::parse_error& error) {
     // Its text names the line and column already: "parse error at line 1, column 11: syntax error …".
-    static const std::regex place(R"(^parse error at line (\d+), column (\d+): )");
     std::string reason(json_reason(error.what()));
-    std::smatch found;
-    if (std::regex_search(reason, found, place))
-      return "第 " + found[1].str() + " 行第 " + found[2].str() + " 列：" + found.suffix().str();
+    if (auto place = json_place(reason)) return *place;
     const std::size_t end = std::min<std::size_t>(error.byte == 0 ? 0 : error.byte - 1, text.size());
     return at_line(1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'), reason);
   } catch (const toml::parse_error& error) {
