@@ -17,8 +17,9 @@
 #include "actions/verify_question.h"
 #include "catalogue/detect.h"
 #include "catalogue/probe.h"
-#include "catalogue/tool_records.h"
 #include "catalogue/tool_config.h"
+#include "catalogue/tool_records.h"
+#include "history/secret_mask.h"
 #include "platform/process.h"
 #include "profiles/file_helpers.h"
 
@@ -216,9 +217,9 @@ std::expected<VerifyResult, std::string> verify_tool(std::string_view tool_id, i
   if (run->interrupted) return failed("验证已中断", seconds);
 
   const std::vector<std::string> secrets = secrets_of(*form, *home, script);
-  const std::string out = mask_secrets(without_terminal_codes(run->result.out), secrets);
+  const std::string out = mask_secret_text(without_terminal_codes(run->result.out), secrets);
   const std::string err =
-      mask_secrets(without_terminal_codes(run->result.err + "\n" + logged_errors(log_dir)), secrets);
+      mask_secret_text(without_terminal_codes(run->result.err + "\n" + logged_errors(log_dir)), secrets);
   VerifyResult result;
   result.seconds = seconds;
   result.reply = first_lines(plain_lines(out), kReplyLines);

@@ -9,6 +9,7 @@
 #include "app/settings.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/tool_config.h"
+#include "history/secret_mask.h"
 #include "profiles/text_checks.h"
 
 namespace orvane {
@@ -20,14 +21,6 @@ enum class FailureKind { key, rate_limit, model, relay_error, unreachable };
 constexpr size_t kLineBytes = 240;
 constexpr size_t kShortestSecret = 6;
 
-bool secret_name(std::string_view name) {
-  std::string lower(name);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  for (std::string_view word : {"key", "token", "secret", "password"})
-    if (lower.find(word) != std::string::npos) return true;
-  return false;
-}
-
 void add_secret(std::vector<std::string>& out, std::string_view value) {
   if (value.size() >= kShortestSecret) out.emplace_back(value);
 }
@@ -37,7 +30,7 @@ void collect_json_secrets(const nlohmann::json& node, bool named_secret, std::ve
   if (node.is_array())
     for (const auto& item : node) collect_json_secrets(item, named_secret, out);
   if (node.is_object())
-    for (const auto& [name, value] : node.items()) collect_json_secrets(value, secret_name(name), out);
+    for (const auto& [name, value] : node.items()) collect_json_secrets(value, is_secret_name(name), out);
 }
 
 // TOML: inline tables too ("providers.ov = { api_key = … }"), which no line pattern sees.
@@ -46,7 +39,7 @@ void collect_toml_secrets(const toml::node& node, bool named_secret, std::vector
   if (const auto* array = node.as_array())
     for (const toml::node& item : *array) collect_toml_secrets(item, named_secret, out);
   if (const auto* table = node.as_table())
-    for (const auto& [name, value] : *table) collect_toml_secrets(value, secret_name(name.str()), out);
+    for (const auto& [name, value] : *table) collect_toml_secrets(value, is_secret_name(name.str()), out);
 }
 
 std::string_view unquoted(std::string_view value) {
@@ -63,39 +56,6 @@ std::string ascii_lower(std::string_view text) {
     return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c);
   });
   return lower;
-}
-
-bool token_char(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.';
-}
-
-// Anything shaped like an API key ("sk-" and the like, then at least 8 more characters) or following
-// "Bearer ", whatever file it came from.
-std::string mask_key_shapes(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    if (!token_char(text[i]) || (i > 0 && token_char(text[i - 1]))) {
-      out += text[i++];
-      continue;
-    }
-    size_t end = i;
-    while (end < text.size() && token_char(text[end])) ++end;
-    std::string_view word(text.data() + i, end - i);
-    const bool after_bearer =
-        out.size() >= 7 && ascii_lower(std::string_view(out).substr(out.size() - 7)) == "bearer ";
-    const bool key_prefix = word.size() >= 11 && (word.starts_with("sk-") || word.starts_with("sk_") ||
-                                                  word.starts_with("ak-") || word.starts_with("pk-"));
-    if (key_prefix)
-      out.append(word.substr(0, 3)).append("****");
-    else if (after_bearer && word.size() >= 8)
-      out += "****";
-    else
-      out.append(word);
-    i = end;
-  }
-  return out;
 }
 
 bool contains_any(std::string_view haystack, std::initializer_list<std::string_view> needles) {
@@ -240,7 +200,8 @@ std::optional<std::pair<std::string_view, std::string_view>> setting_line(std::s
 // The relay's own words in a failure line: the "message" of a JSON error in it, else what follows its
 // last "error: ". None when the line has neither (a status alone).
 std::optional<std::string> relay_words(std::string_view line) {
-  if (auto text = json_message(line); text && !first_plain_line(*text).empty()) return first_plain_line(*text);
+  if (auto text = json_message(line); text && !first_plain_line(*text).empty())
+    return first_plain_line(*text);
   if (size_t at = ascii_lower(line).rfind("error: "); at != std::string::npos) {
     std::string_view rest = trim_unicode_whitespace(line.substr(at + 7));
     while (!rest.empty() && (rest.back() == '"' || rest.back() == '\'')) rest.remove_suffix(1);
@@ -340,22 +301,9 @@ std::vector<std::string> secrets_in(std::string_view file_text) {
   }
   for (const std::string& line : plain_lines(file_text)) {
     const auto setting = setting_line(line);
-    if (setting && secret_name(setting->first)) add_secret(out, unquoted(setting->second));
+    if (setting && is_secret_name(setting->first)) add_secret(out, unquoted(setting->second));
   }
   return out;
-}
-
-std::string mask_secrets(std::string text, const std::vector<std::string>& secrets) {
-  std::vector<std::string> longest_first = secrets;
-  std::sort(longest_first.begin(), longest_first.end(),
-            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-  for (const std::string& secret : longest_first) {
-    if (secret.empty()) continue;
-    const std::string mask = secret.size() >= 12 ? secret.substr(0, 3) + "****" : "****";
-    for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + mask.size()))
-      text.replace(at, secret.size(), mask);
-  }
-  return mask_key_shapes(text);
 }
 
 bool names_failure(std::string_view output) {

@@ -22,9 +22,6 @@ std::vector<std::string> plain_lines(std::string_view text);
 // and "name: value" lines. Values shorter than 6 bytes are left out.
 std::vector<std::string> secrets_in(std::string_view file_text);
 
-// `text` with every given secret, and anything shaped like an API key or a bearer token, masked.
-std::string mask_secrets(std::string text, const std::vector<std::string>& secrets);
-
 // Whether what a run printed so far (without terminal codes) already names a failure that no retry of the
 // tool can mend: the relay answered about the key (401, 403), the rate or quota (429), itself (5xx) or
 // the model (404 and model-not-found messages), or it refused or dropped the connection. The run ends

@@ -37,18 +37,20 @@ size_t quoted_end(std::string_view line, size_t i) {
 }
 
 // Prefixes of API keys as their services issue them, with the fewest characters that follow.
-constexpr std::array<std::pair<std::string_view, size_t>, 12> kKeyPrefixes = {{{"sk-", 16},
-                                                                                {"sk_", 16},
-                                                                                {"AIza", 30},
-                                                                                {"ghp_", 30},
-                                                                                {"gho_", 30},
-                                                                                {"ghs_", 30},
-                                                                                {"ghu_", 30},
-                                                                                {"github_pat_", 20},
-                                                                                {"glpat-", 20},
-                                                                                {"xoxb-", 20},
-                                                                                {"xoxp-", 20},
-                                                                                {"hf_", 30}}};
+constexpr std::array<std::pair<std::string_view, size_t>, 14> kKeyPrefixes = {{{"sk-", 16},
+                                                                               {"sk_", 16},
+                                                                               {"ak-", 16},
+                                                                               {"pk-", 16},
+                                                                               {"AIza", 30},
+                                                                               {"ghp_", 30},
+                                                                               {"gho_", 30},
+                                                                               {"ghs_", 30},
+                                                                               {"ghu_", 30},
+                                                                               {"github_pat_", 20},
+                                                                               {"glpat-", 20},
+                                                                               {"xoxb-", 20},
+                                                                               {"xoxp-", 20},
+                                                                               {"hf_", 30}}};
 
 // A token that looks like a key: a known prefix, or a long random-looking part (letters and digits mixed,
 // 24 or more without a "-" or "_"), which names, versions and dates never have.
@@ -217,10 +219,29 @@ std::string mask_known(std::string line, const std::vector<std::string>& known) 
   return line;
 }
 
+bool after_bearer(std::string_view out) {
+  constexpr std::string_view kWord = "bearer ";
+  if (out.size() < kWord.size()) return false;
+  const std::string_view tail = out.substr(out.size() - kWord.size());
+  for (size_t i = 0; i < kWord.size(); ++i)
+    if ((tail[i] >= 'A' && tail[i] <= 'Z' ? char(tail[i] - 'A' + 'a') : tail[i]) != kWord[i]) return false;
+  return out.size() == kWord.size() || !is_alnum(out[out.size() - kWord.size() - 1]);
+}
+
+// Key-shaped tokens, and whatever follows "Bearer " up to a blank or a quote, masked.
 std::string mask_key_shaped(std::string line) {
   std::string out;
   out.reserve(line.size());
   for (size_t i = 0; i < line.size();) {
+    if (after_bearer(out) && !is_blank(line[i]) && line[i] != '"' && line[i] != '\'') {
+      size_t end = i;
+      while (end < line.size() && !is_blank(line[end]) && line[end] != '"' && line[end] != '\'' &&
+             line[end] != ',')
+        ++end;
+      out += mask_secret(std::string_view(line).substr(i, end - i));
+      i = end;
+      continue;
+    }
     if (!is_token_char(line[i])) {
       out += line[i++];
       continue;
@@ -251,10 +272,56 @@ std::string mask_secret(std::string_view value) {
 }
 
 bool is_secret_name(std::string_view name) {
-  auto same = [](char a, char b) { return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b; };
-  for (std::string_view word : {"key", "token", "secret", "password", "passwd", "auth", "credential"})
-    if (std::search(name.begin(), name.end(), word.begin(), word.end(), same) != name.end()) return true;
-  return false;
+  // The name's words, lower case: split at "_", "-", ".", blanks and where camelCase turns upper.
+  std::vector<std::string> words;
+  std::string word;
+  char previous = 0;
+  for (char c : name) {
+    const bool upper = c >= 'A' && c <= 'Z', lower = c >= 'a' && c <= 'z', digit = c >= '0' && c <= '9';
+    if (!upper && !lower && !digit) {
+      if (!word.empty()) words.push_back(std::move(word));
+      word.clear();
+    } else {
+      if (upper && previous >= 'a' && previous <= 'z' && !word.empty()) {
+        words.push_back(std::move(word));
+        word.clear();
+      }
+      word += upper ? char(c - 'A' + 'a') : c;
+    }
+    previous = c;
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  while (!words.empty() &&
+         std::all_of(words.back().begin(), words.back().end(), [](char c) { return c >= '0' && c <= '9'; }))
+    words.pop_back();
+  auto one_of = [](const std::string& w, std::initializer_list<std::string_view> list) {
+    return std::find(list.begin(), list.end(), w) != list.end();
+  };
+  // Words that name a secret wherever they stand, and words that do so only as the name's last word
+  // ("OPENAI_API_KEY", "auth_token", but not "selectedAuthType", "max_tokens" or "key_id").
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (one_of(words[i], {"secret", "secrets", "password", "passwd", "passphrase", "credential",
+                          "credentials", "apikey", "apikeys"}))
+      return true;
+    if (words[i] == "api" && i + 1 < words.size() && (words[i + 1] == "key" || words[i + 1] == "keys"))
+      return true;
+  }
+  return !words.empty() && one_of(words.back(), {"key", "keys", "token", "auth", "authorization", "pat"});
+}
+
+std::string mask_secret_text(std::string_view text, const std::vector<std::string>& known) {
+  std::vector<std::string> lines;
+  for (size_t start = 0; start <= text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    lines.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  std::string out;
+  out.reserve(text.size());
+  for (const std::string& line : mask_secret_lines(lines, known)) out.append(line).append("\n");
+  out.pop_back();
+  return out;
 }
 
 std::vector<std::string> mask_secret_lines(const std::vector<std::string>& lines, const std::vector<std::string>& known) {

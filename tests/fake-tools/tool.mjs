@@ -8,7 +8,7 @@
 //
 // FAKE_TOOL_MODE changes its behaviour:
 //   newer      a newer version that reads a different setting than the one Orvane writes
-//   leaky      prints the key it read on standard error before the call
+//   leaky      prints the key it read on standard error before the call, in a header and bare
 //   echo       prints the prompt and ends with status 0, without calling anyone
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { homedir } from 'node:os';
@@ -452,7 +452,7 @@ async function main() {
   const reader = readers[toolId];
   if (!reader) fail(`unknown tool ${toolId}`);
   const call = reader();
-  if (mode === 'leaky') process.stderr.write(`debug: Authorization: Bearer ${call.key}\n`);
+  if (mode === 'leaky') process.stderr.write(`debug: Authorization: Bearer ${call.key}\ndebug: using ${call.key}\n`);
   const host = new URL(call.url).hostname;
   if (host !== '127.0.0.1' && host !== 'localhost')
     fail(`Error: request to ${call.url} failed, reason: getaddrinfo ENOTFOUND ${host}`);

@@ -163,6 +163,8 @@ TEST_F(Verify, EachFailureComesOutWithItsReasonAndTheToolsLastLinesWithoutTheKey
   const std::vector<FailureCase> cases = {
       {"wrong key, quoted back by the relay", "codex", "", kWrongKey, "", false, "密钥无效"},
       {"wrong key, printed by the tool itself", "claude", "leaky", kWrongKey, "", false, "密钥无效"},
+      {"a key of no known shape, printed by the tool itself", "zeroclaw", "leaky", "plainWrongKey77", "",
+       false, "密钥无效"},
       {"unknown model", "qwencode", "", kGoodKey, "no-such-model", false, "模型不存在"},
       {"unknown model in the path", "gemini", "", kGoodKey, "no-gemini", false, "模型不存在"},
       {"nothing listens at the base URL", "opencode", "", kGoodKey, "", true, "连不上中转"},

@@ -56,18 +56,29 @@ TEST(SecretMask, SecretValuesKeepOnlyTheirLastFourCharacters) {
        {R"(providers = { openai = { api_key = "****7777", base_url = "http://x" } })"}},
       {{"# export OPENAI_API_KEY=sk-commented-8888  # Orvane 于 2026-12-16 注释"},
        {"# export OPENAI_API_KEY=****8888  # Orvane 于 2026-12-16 注释"}},
-      {{"set -gx OPENAI_API_KEY sk-fish-9999; set -gx EDITOR vim", "#   set -Ux GEMINI_API_KEY 'g-fish-1010'"},
+      {{"set -gx OPENAI_API_KEY sk-fish-9999; set -gx EDITOR vim",
+        "#   set -Ux GEMINI_API_KEY 'g-fish-1010'"},
        {"set -gx OPENAI_API_KEY ****9999; set -gx EDITOR vim", "#   set -Ux GEMINI_API_KEY '****1010'"}},
-      {{"OPENAI_API_KEY DEFAULT=sk-pam-1212 OVERRIDE=sk-pam-1313", "SETUVAR --export OPENAI_API_KEY:sk\\x2dfv\\x2d1414"},
+      {{"OPENAI_API_KEY DEFAULT=sk-pam-1212 OVERRIDE=sk-pam-1313",
+        "SETUVAR --export OPENAI_API_KEY:sk\\x2dfv\\x2d1414"},
        {"OPENAI_API_KEY DEFAULT=****1212 OVERRIDE=****1313", "SETUVAR --export OPENAI_API_KEY:****1414"}},
       // Key-shaped tokens under any name.
-      {{R"("note": "ask sk-proj-abcdefghijklmnopqrst1515 later")", "x: AIzaSyA1234567890abcdefghijklmnopqrst"},
+      {{R"("note": "ask sk-proj-abcdefghijklmnopqrst1515 later")",
+        "x: AIzaSyA1234567890abcdefghijklmnopqrst"},
        {R"("note": "ask ****1515 later")", "x: ****qrst"}},
       // Not secrets, or nothing to hide: kept as they are.
       {{R"("auth": {)", R"("selectedType": "gemini-api-key",)", "requires_openai_auth = true",
         R"("model": "sk-like-model")", "KEY=", R"("token": "abcd")"},
        {R"("auth": {)", R"("selectedType": "gemini-api-key",)", "requires_openai_auth = true",
         R"("model": "sk-like-model")", "KEY=", R"("token": "abcd")"}},
+      // Settings whose names hold "auth", "token" or "key" as a part of another word are plain.
+      {{R"("selectedAuthType": "gemini-api-key",)", "max_tokens = 32000", "model: gemini-api-key",
+        "OPENAI_MODEL=gemini-api-key", "auth_method: oauth-personal"},
+       {R"("selectedAuthType": "gemini-api-key",)", "max_tokens = 32000", "model: gemini-api-key",
+        "OPENAI_MODEL=gemini-api-key", "auth_method: oauth-personal"}},
+      // Whatever follows "Bearer ".
+      {{R"("Authorization": "Bearer eyJhbGciOi.payload.sig9")", "curl -H 'x: bearer plaintoken-1717'"},
+       {R"("Authorization": "****sig9")", "curl -H 'x: bearer ****1717'"}},
   };
   for (const Case& c : cases) EXPECT_EQ(mask_secret_lines(c.lines), c.expected) << c.lines.front();
 }
@@ -75,6 +86,26 @@ TEST(SecretMask, SecretValuesKeepOnlyTheirLastFourCharacters) {
 TEST(SecretMask, KnownKeysAreMaskedWhateverTheirShape) {
   EXPECT_EQ(mask_secret_lines({"url = \"http://x/?k=plainword42\"", "plainword42"}, {"plainword42"}),
             (std::vector<std::string>{"url = \"http://x/?k=****rd42\"", "****rd42"}));
+}
+
+TEST(SecretMask, SecretNamesByTheirWords) {
+  for (std::string_view name :
+       {"OPENAI_API_KEY", "apiKey", "api-key", "x-api-key", "ANTHROPIC_AUTH_TOKEN", "auth", "Authorization",
+        "client_secret", "secretAccessKey", "password", "db_passwd", "credentials", "api_keys",
+        "OPENAI_API_KEY_2", "OPENAI_API_KEY_BACKUP", "HF_TOKEN", "access_token"})
+    EXPECT_TRUE(is_secret_name(name)) << name;
+  for (std::string_view name :
+       {"model", "selectedAuthType", "selectedType", "auth_method", "max_tokens", "maxOutputTokens", "key_id",
+        "keyboard", "monkey_mode", "tokenizer", "token_limit", "requires_openai_auth_flow"})
+    EXPECT_FALSE(is_secret_name(name)) << name;
+}
+
+TEST(SecretMask, OneMaskingForWholeTexts) {
+  // The text form keeps the lines and their ends as they were, and masks known keys of any shape.
+  EXPECT_EQ(mask_secret_text("Error: plainWrongKey77 rejected\nmodel: gemini-api-key\n", {"plainWrongKey77"}),
+            "Error: ****ey77 rejected\nmodel: gemini-api-key\n");
+  EXPECT_EQ(mask_secret_text(""), "");
+  EXPECT_EQ(mask_secret_text("a\n\nOPENAI_API_KEY=sk-x-123456"), "a\n\nOPENAI_API_KEY=****3456");
 }
 
 TEST(SecretMask, LinesOfAnyLengthInOnePass) {

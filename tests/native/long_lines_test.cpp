@@ -99,7 +99,7 @@ TEST(LongLines, VerifyOutputReaders) {
             "OPENAI_API_KEY=" + std::string(kKey) + "\n" + noise + "\nkey: " + noise + "\n";
         const std::vector<std::string> secrets = secrets_in(file);
         EXPECT_NE(std::find(secrets.begin(), secrets.end(), kKey), secrets.end());
-        EXPECT_EQ(mask_secrets(said, secrets).find(kKey), std::string::npos);
+        EXPECT_EQ(mask_secret_text(said, secrets).find(kKey), std::string::npos);
         EXPECT_FALSE(plain_lines(said).empty());
       });
     }
