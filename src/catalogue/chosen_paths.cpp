@@ -5,6 +5,7 @@
 #include "catalogue/probe.h"
 #include "catalogue/version_probe.h"
 #include "platform/data_dir.h"
+#include "platform/private_dir.h"
 #include "profiles/file_helpers.h"
 
 namespace orvane {
@@ -12,9 +13,11 @@ namespace {
 
 constexpr std::string_view kMember = "toolPaths";
 
-std::expected<fs::path, std::string> settings_file() {
-  auto dir = platform::app_data_dir();
+// In the data folder, made private for a write; read only from a private one.
+std::expected<fs::path, std::string> settings_file(bool create) {
+  auto dir = create ? platform::private_app_data_dir() : platform::app_data_dir();
   if (!dir) return std::unexpected(dir.error());
+  if (auto checked = platform::check_private_dir(*dir); !checked) return std::unexpected(checked.error());
   return *dir / "settings.json";
 }
 
@@ -26,7 +29,7 @@ Json read_settings(const fs::path& file) {
 }
 
 std::expected<void, std::string> change_settings(const std::function<void(Json&)>& change) {
-  auto file = settings_file();
+  auto file = settings_file(true);
   if (!file) return std::unexpected(file.error());
   if (auto made = ensure_parent_dir(*file, FileAccess::owner_only); !made) return made;
   Json settings = read_settings(*file);
@@ -37,7 +40,7 @@ std::expected<void, std::string> change_settings(const std::function<void(Json&)
 }  // namespace
 
 std::optional<std::string> chosen_tool_path(std::string_view tool_id) {
-  auto file = settings_file();
+  auto file = settings_file(false);
   if (!file) return std::nullopt;
   const Json settings = read_settings(*file);
   auto paths = settings.find(kMember);

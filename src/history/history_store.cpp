@@ -19,6 +19,7 @@
 #include "history/history_summary.h"
 #include "history/sha256.h"
 #include "platform/data_dir.h"
+#include "platform/private_dir.h"
 #include "platform/process.h"
 
 namespace orvane {
@@ -51,18 +52,18 @@ std::string group_of(const std::string& tool_id) {
   return tool_id.empty() ? "other" : tool_id;
 }
 
-std::expected<fs::path, int> history_root(bool create) {
+// A private folder of the history: made when `create`, else checked only when it is there at all (a
+// missing one holds nothing). Either way a link, another user's folder or one open to others is refused.
+std::expected<void, std::string> private_folder(const fs::path& dir, bool create) {
+  return create ? platform::ensure_private_dir(dir) : platform::check_private_dir(dir);
+}
+
+std::expected<fs::path, std::string> history_root(bool create) {
   auto data = platform::app_data_dir();
-  if (!data) return std::unexpected(ENOENT);
+  if (!data) return std::unexpected(data.error());
   fs::path root = *data / "history";
-  if (!create) return root;
-  std::error_code ec;
-  fs::create_directories(data->parent_path(), ec);
-  if (ec) return std::unexpected(ec.value());
-  for (const fs::path& dir : {*data, root}) {
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return std::unexpected(errno);
-    if (::chmod(dir.c_str(), 0700) != 0) return std::unexpected(errno);
-  }
+  for (const fs::path& dir : {*data, root})
+    if (auto ready = private_folder(dir, create); !ready) return std::unexpected(ready.error());
   return root;
 }
 
@@ -70,10 +71,9 @@ std::expected<fs::path, std::string> group_dir(const std::string& tool_id, bool 
   std::string group = group_of(tool_id);
   if (!is_group_name(group)) return record_failure("无效的工具标识");
   auto root = history_root(create);
-  if (!root) return record_failure("数据文件夹不可用：" + platform::os_reason(root.error()));
+  if (!root) return record_failure(root.error());
   fs::path dir = *root / group;
-  if (create && ::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-    return record_failure("无法创建历史文件夹：" + platform::os_reason(errno));
+  if (auto ready = private_folder(dir, create); !ready) return record_failure(ready.error());
   return dir;
 }
 
@@ -87,7 +87,8 @@ std::vector<fs::path> group_dirs(const std::optional<std::string>& tool_id) {
   if (!root) return dirs;
   std::error_code ec;
   for (fs::directory_iterator it(*root, ec), end; !ec && it != end; it.increment(ec))
-    if (is_group_name(it->path().filename().string())) dirs.push_back(it->path());
+    if (is_group_name(it->path().filename().string()) && private_folder(it->path(), false))
+      dirs.push_back(it->path());
   return dirs;
 }
 

@@ -2,6 +2,7 @@
 // pruning.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <set>
 
@@ -100,6 +101,63 @@ TEST(ConfigHistory, WhenRecordingFailsTheChangeDoesNotRun) {
   }
 }
 
+// Orvane's data folder, the history folder or a tool's history folder that is a link, another user's or
+// open to others: the change is refused with a text that says which folder and why, and nothing there,
+// nor where a link points, is changed.
+TEST(ConfigHistory, AnUnsafePrivateFolderIsRefusedAndLeftAsItIs) {
+  struct Case {
+    const char* name;
+    std::string folder;  // under the data home
+    const char* how;     // "link" (to an open folder elsewhere), "open" (mode 0777) or "foreign"
+    std::string said;    // in the failure text
+  };
+  const Case cases[] = {
+      {"data folder is a link", "orvane", "link", "是符号链接"},
+      {"data folder is open to all", "orvane", "open", "的权限是 777"},
+      {"data folder is another user's", "orvane", "foreign", "不属于当前用户"},
+      {"history folder is a link", "orvane/history", "link", "是符号链接"},
+      {"a tool's history folder is a link", "orvane/history/codex", "link", "是符号链接"},
+      {"a tool's history folder is open to all", "orvane/history/codex", "open", "的权限是 777"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string_view(c.how) == "foreign" && ::geteuid() != 0)
+      continue;  // only root can give a folder away
+    ProfileHome home;
+    test::TempDir elsewhere;
+    const fs::path data = home.history_dir().parent_path().parent_path(), folder = data / c.folder;
+    fs::create_directories(folder.parent_path());
+    for (fs::path dir = folder.parent_path(); dir != data; dir = dir.parent_path())
+      ::chmod(dir.c_str(), 0700);
+    const fs::path open = std::string_view(c.how) == "link" ? elsewhere.path() / "open" : folder;
+    ASSERT_EQ(::mkdir(open.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(open.c_str(), std::string_view(c.how) == "foreign" ? 0700 : 0777), 0);
+    if (std::string_view(c.how) == "foreign") {
+      ASSERT_EQ(::chown(open.c_str(), 65534, 65534), 0);
+    }
+    if (std::string_view(c.how) == "link") fs::create_directory_symlink(open, folder);
+    home.write(".codex/config.toml", "model = \"a\"\n");
+
+    bool ran = false;
+    auto result =
+        with_config_history({"codex", "接入澄岚中转", "m", "relay"}, {home / ".codex/config.toml"}, [&] {
+          ran = true;
+          return write_text_file(home / ".codex/config.toml", "model = \"b\"\n");
+        });
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.error().find(folder.string()), std::string::npos) << result.error();
+    EXPECT_NE(result.error().find(c.said), std::string::npos) << result.error();
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(home.read(".codex/config.toml"), "model = \"a\"\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(open.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, std::string_view(c.how) == "foreign" ? 0700u : 0777u);
+    EXPECT_EQ(st.st_uid, std::string_view(c.how) == "foreign" ? 65534u : ::geteuid());
+    EXPECT_TRUE(fs::is_empty(open));
+    EXPECT_TRUE(load_entries("codex").empty());
+  }
+}
+
 TEST(ConfigHistory, AFailedChangeKeepsItsEntryOnlyWhenItTouchedAFile) {
   struct Case {
     const char* name;
@@ -160,6 +218,9 @@ TEST(ConfigHistory, AFolderOfTheFirstLayoutIsConvertedOnce) {
   test::write_file(dir / "1765900000000000-abcd.after.json",
                    R"({"files":[{"after":")" + base64_encode("model = \"gpt-5.5\"\n") + R"(","mode":384,"hash":")" +
                        sha256_hex("model = \"gpt-5.5\"\n") + R"("}]})");
+  for (fs::path folder = dir; folder != home.history_dir().parent_path().parent_path();
+       folder = folder.parent_path())
+    fs::permissions(folder, fs::perms::owner_all);  // as that layout made them
 
   std::vector<HistoryEntry> entries = load_entries("codex");
   ASSERT_EQ(entries.size(), 1u);
