@@ -4,6 +4,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/tool_records.h"
 #include "history/config_history.h"
+#include "profiles/profile_targets.h"
 #include "profiles/text_checks.h"
 #include "profiles/writers.h"
 
@@ -48,8 +49,24 @@ WriteResult apply_tool_profile(const std::string& tool_id, const std::string& ke
   if (!files) return std::unexpected(files.error());
   HistoryAction action{tool_id, official ? "接入官方接口" : "接入澄岚中转", trimmed_model,
                        official ? "official" : "relay", {trimmed_key}};
-  return with_config_history(action, *files,
-                             [&] { return write_profile(*record, {base_url, trimmed_key, trimmed_model}); });
+  // All or nothing: every file is checked before the first write, and a write that fails anyway puts the
+  // files written before it back.
+  auto written = written_files(*record);
+  if (!written) return std::unexpected(written.error());
+  if (auto ready = check_write_targets(*written); !ready) return ready;
+  return with_config_history(action, *files, [&]() -> WriteResult {
+    auto before = file_states(*written);
+    if (!before) return std::unexpected(before.error());
+    const FileEdit* failed = nullptr;
+    WriteResult result = write_profile(*record, {base_url, trimmed_key, trimmed_model}, &failed);
+    if (result || !changed_any(*before)) return result;
+    std::string text = result.error();
+    if (auto path = failed ? file_path(failed->file) : std::expected<fs::path, std::string>();
+        failed && path && text.find(lossy_utf8(path->native())) == std::string::npos)
+      text = "写入 " + lossy_utf8(path->native()) + " 失败：" + text;
+    return std::unexpected(text + (put_back(*before) ? "；已写入的其他文件已恢复原样"
+                                                     : "；已写入的其他文件未能恢复，请在历史中恢复"));
+  });
 }
 
 CommandResult apply_tool_profile_command(const Args& args) {

@@ -128,10 +128,13 @@ Json fill_in_json(std::string_view json, const ProfileValues& values) {
   return filled(Json::parse(json), values);
 }
 
-WriteResult write_profile(const ToolRecord& record, const ProfileValues& values) {
+WriteResult write_profile(const ToolRecord& record, const ProfileValues& values, const FileEdit** failed) {
   if (record.writer.empty()) return std::unexpected(std::string("不支持的工具"));
   for (const FileEdit& edit : record.writer)
-    if (auto done = run_edit(record, edit, values); !done && !edit.best_effort) return done;
+    if (auto done = run_edit(record, edit, values); !done && !edit.best_effort) {
+      if (failed) *failed = &edit;
+      return done;
+    }
   return {};
 }
 

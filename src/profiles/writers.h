@@ -37,8 +37,10 @@ std::string fill_in(std::string_view text, const ProfileValues& values,
 Json fill_in_json(std::string_view json, const ProfileValues& values);
 
 // Runs the record's writer steps in order; the first failure that counts ends it. Nothing is recorded
-// in the history here (apply_tool_profile does that). "不支持的工具" when the tool has no writer.
-WriteResult write_profile(const ToolRecord& record, const ProfileValues& values);
+// in the history here (apply_tool_profile does that). "不支持的工具" when the tool has no writer. The step
+// that failed is given in `failed` when asked for.
+WriteResult write_profile(const ToolRecord& record, const ProfileValues& values,
+                          const FileEdit** failed = nullptr);
 WriteResult write_profile(std::string_view tool_id, const std::string& base_url, const std::string& key,
                           const std::string& model);
 

@@ -18,9 +18,9 @@ namespace {
 
 // Filled in for {key} to find where a template puts the key.
 constexpr std::string_view kKeyMark = "\x01orvane-key\x01";
-using Path = std::vector<std::string>;
+using MarkPath = std::vector<std::string>;
 
-std::optional<Path> path_to_mark(const Json& node, Path& path) {
+std::optional<MarkPath> path_to_mark(const Json& node, MarkPath& path) {
   if (node.is_string() && node.get<std::string>() == kKeyMark) return path;
   if (!node.is_object()) return std::nullopt;
   for (const auto& [name, item] : node.items()) {
@@ -35,7 +35,7 @@ std::optional<std::string> non_empty(std::optional<std::string> value) {
   return value && !value->empty() ? value : std::nullopt;
 }
 
-std::optional<std::string> in_json(const std::string& text, const Path& path) {
+std::optional<std::string> in_json(const std::string& text, const MarkPath& path) {
   Json doc = Json::parse(text, nullptr, false);
   const Json* node = &doc;
   for (const std::string& step : path) {
@@ -82,7 +82,7 @@ std::optional<std::string> key_in_edit(const FileEdit& edit, const std::string& 
   };
   switch (edit.kind) {
     case FileEdit::Kind::json_merge: {
-      Path path;
+      MarkPath path;
       auto found = path_to_mark(fill_in_json(edit.json, {"", std::string(kKeyMark), ""}), path);
       return found ? in_json(text, *found) : std::nullopt;
     }

@@ -80,7 +80,8 @@ TEST(ClaudeCode, FailuresOfTheSettingsFileEndItAndTheStateFileIsNotTouched) {
   {
     ProfileHome home;
     fs::create_directories(home / ".claude/settings.json");
-    EXPECT_EQ(home.apply("claude", "k", "m"), "写入失败: " + platform::os_error_text(EISDIR));
+    EXPECT_EQ(home.apply("claude", "k", "m"),
+              "写入失败: " + (home / ".claude/settings.json").string() + " 是文件夹，未做任何修改");
     EXPECT_FALSE(fs::exists(home / ".claude.json"));
   }
   {
@@ -150,10 +151,11 @@ TEST(ClaudeDesktop, Failures) {
     EXPECT_EQ(home.apply("claudedesktop", "k", "m"), "创建目录失败: " + platform::os_error_text(ENOTDIR));
   }
   {
-    ProfileHome home;  // the profile is written even when the index cannot be
+    ProfileHome home;  // an index that cannot be written: nothing is, the profile included
     fs::create_directories(home / (kLibrary + "_meta.json"));
-    EXPECT_EQ(home.apply("claudedesktop", "k", "m"), "写入失败: " + platform::os_error_text(EISDIR));
-    EXPECT_TRUE(fs::exists(home / (kLibrary + "orvane-relay.json")));
+    EXPECT_EQ(home.apply("claudedesktop", "k", "m"),
+              "写入失败: " + (home / (kLibrary + "_meta.json")).string() + " 是文件夹，未做任何修改");
+    EXPECT_FALSE(fs::exists(home / (kLibrary + "orvane-relay.json")));
   }
 }
 

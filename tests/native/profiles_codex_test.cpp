@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cerrno>
 #include <toml++/toml.h>
@@ -129,7 +131,8 @@ TEST(CodexProfile, UnusableOrMalformedFiles) {
     EXPECT_NE(answer.find("不是表"), std::string::npos) << answer;
     EXPECT_EQ(home.read(".codex/config.toml"), shape);
     EXPECT_FALSE(fs::exists(home / ".codex/config.toml.orvane-bak"));
-    EXPECT_EQ(home.read(".codex/auth.json"), "{\n  \"OPENAI_API_KEY\": \"k\"\n}");  // written first, as documented
+    EXPECT_NE(answer.find((home / ".codex/config.toml").string()), std::string::npos) << answer;
+    EXPECT_FALSE(fs::exists(home / ".codex/auth.json"));  // written first, then taken back
   }
 }
 
@@ -142,13 +145,37 @@ TEST(CodexProfile, FailureTexts) {
   {
     ProfileHome home;  // auth.json cannot be written: config.toml is not touched
     fs::create_directories(home / ".codex/auth.json");
-    EXPECT_EQ(home.apply("codex", "k", "m"), "写入失败: " + platform::os_error_text(EISDIR));
+    const std::string answer = home.apply("codex", "k", "m");
+    EXPECT_NE(answer.find((home / ".codex/auth.json").string()), std::string::npos) << answer;
     EXPECT_FALSE(fs::exists(home / ".codex/config.toml"));
   }
-  {
+}
+
+// config.toml is not a file that can be replaced: nothing is written, auth.json (holding the old key)
+// included, and the text names config.toml.
+TEST(CodexProfile, AConfigThatIsNoRegularFileStopsTheWholeApply) {
+  const std::string old_auth = "{\n  \"OPENAI_API_KEY\": \"old\"\n}";
+  for (const char* kind : {"device", "fifo", "folder", "link to a device"}) {
+    SCOPED_TRACE(kind);
     ProfileHome home;
-    fs::create_directories(home / ".codex/config.toml");
-    EXPECT_EQ(home.apply("codex", "k", "m"), "写入失败: " + platform::os_error_text(EISDIR));
+    home.write(".codex/auth.json", old_auth);
+    const fs::path config = home / ".codex/config.toml";
+    const std::string_view k(kind);
+    if (k == "device") {
+      if (::mknod(config.c_str(), S_IFCHR | 0600, ::makedev(1, 3)) != 0) continue;  // needs root
+    } else if (k == "fifo") {
+      ASSERT_EQ(::mkfifo(config.c_str(), 0600), 0);
+    } else if (k == "folder") {
+      fs::create_directory(config);
+    } else {
+      fs::create_symlink("/dev/null", config);
+    }
+    const std::string answer = home.apply("codex", "sk-new-0123456789abcdef", "m");
+    EXPECT_NE(answer, "ok");
+    const std::string named = k == "link to a device" ? "/dev/null" : config.string();
+    EXPECT_NE(answer.find(named), std::string::npos) << answer;
+    EXPECT_NE(answer.find("未做任何修改"), std::string::npos) << answer;
+    EXPECT_EQ(home.read(".codex/auth.json"), old_auth);
   }
 }
 

@@ -87,14 +87,16 @@ TEST(EnvFileProfiles, TheEnvironmentFileFirstTheSettingsSecond) {
   {
     ProfileHome home;  // the .env cannot be written: the settings file is not touched
     fs::create_directories(home / ".qwen/.env");
-    EXPECT_EQ(home.apply("qwencode", "k", "m"), "写入失败: " + platform::os_error_text(EISDIR));
+    EXPECT_EQ(home.apply("qwencode", "k", "m"),
+              "写入失败: " + (home / ".qwen/.env").string() + " 是文件夹，未做任何修改");
     EXPECT_FALSE(fs::exists(home / ".qwen/settings.json"));
   }
   {
-    ProfileHome home;  // the settings cannot be written: the .env stays updated
+    ProfileHome home;  // the settings cannot be written: the .env is not written either
     fs::create_directories(home / ".gemini/settings.json");
-    EXPECT_EQ(home.apply("gemini", "k", "m"), "写入失败: " + platform::os_error_text(EISDIR));
-    EXPECT_EQ(home.read(".gemini/.env"), "GEMINI_API_KEY=k\nGOOGLE_GEMINI_BASE_URL=" + relay_root() + "\n");
+    EXPECT_EQ(home.apply("gemini", "k", "m"),
+              "写入失败: " + (home / ".gemini/settings.json").string() + " 是文件夹，未做任何修改");
+    EXPECT_FALSE(fs::exists(home / ".gemini/.env"));
   }
   {
     ProfileHome home;

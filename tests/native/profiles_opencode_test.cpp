@@ -114,7 +114,8 @@ TEST(OpenCodeAndCodeBuddy, FailureTexts) {
   {
     ProfileHome home;
     fs::create_directories(home / ".codebuddy/models.json");
-    EXPECT_EQ(home.apply("codebuddy", "k", "m"), "写入失败: " + platform::os_error_text(EISDIR));
+    EXPECT_EQ(home.apply("codebuddy", "k", "m"),
+              "写入失败: " + (home / ".codebuddy/models.json").string() + " 是文件夹，未做任何修改");
   }
 }
 
