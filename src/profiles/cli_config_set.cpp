@@ -1,8 +1,9 @@
 // A writer step through the tool's own command line ("config set"), for a tool that keeps its settings
-// where it likes. The executable is the one the status scan reports, so a tool shown as installed can be
-// configured.
+// where it likes. Never for a key: a command line is readable by every local user while it runs. The
+// executable is the one the status scan reports, so a tool shown as installed can be configured.
 #include "catalogue/detect.h"
 #include "catalogue/probe.h"
+#include "history/secret_mask.h"
 #include "profiles/text_checks.h"
 #include "profiles/writers.h"
 
@@ -20,7 +21,7 @@ WriteResult run_config_set(const ToolRecord& record, const FileEdit& edit, const
     if (!run) return std::unexpected(command + " config set " + name + " 执行失败或超时");
     if (run->exit_status != 0)
       return std::unexpected(command + " config set " + name + " 失败：" +
-                             std::string(trim_unicode_whitespace(lossy_utf8(run->err))));
+                             mask_secret_text(trim_unicode_whitespace(lossy_utf8(run->err)), {values.key}));
   }
   return {};
 }

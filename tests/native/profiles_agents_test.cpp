@@ -102,13 +102,44 @@ struct FakeHermes {
   std::string calls() const { return test::read_file(log).value_or(""); }
 };
 
-TEST(HermesProfile, FourConfigSetRunsInOrder) {
+TEST(HermesProfile, SettingsThroughConfigSetAndTheKeyIntoItsEnvFile) {
   FakeHermes hermes("exit 0\n");
+  hermes.home.write(".hermes/.env", "# mine\nOTHER=1\nOPENAI_API_KEY=old\n");
   ASSERT_EQ(hermes.home.apply("hermes", "sk-h", "openai/gpt-5.5"), "ok");
-  EXPECT_EQ(hermes.calls(), "config|set|--|model.default|gpt-5.5|\n"
-                            "config|set|--|model.provider|custom|\n"
-                            "config|set|--|model.base_url|" + relay_url() + "|\n"
-                            "config|set|--|OPENAI_API_KEY|sk-h|\n");
+  EXPECT_EQ(hermes.calls(),
+            "config|set|--|model.default|gpt-5.5|\n"
+            "config|set|--|model.provider|custom|\n"
+            "config|set|--|model.base_url|" +
+                relay_url() + "|\n");
+  EXPECT_EQ(hermes.home.read(".hermes/.env"), "# mine\nOTHER=1\nOPENAI_API_KEY=sk-h\n");
+  EXPECT_EQ(fs::status(hermes.home / ".hermes/.env").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// While "config set" runs, no process's command line holds the key: the stand-in looks at every one of
+// them itself (the key to look for is in a file, so its own search does not hold it either).
+TEST(HermesProfile, TheKeyIsOnNoCommandLine) {
+  const std::string key = "sk-hermes-0123456789abcdef";
+  ProfileHome home;
+  const fs::path wanted = home / "key.txt", seen = home / "seen.txt";
+  test::write_file(wanted, key + "\n");
+  FakeHermes hermes("grep -l -a -F -f '" + wanted.string() + "' /proc/[0-9]*/cmdline >> '" + seen.string() +
+                    "' 2>/dev/null\necho checked >> '" + seen.string() + "'\n");
+  ASSERT_EQ(hermes.home.apply("hermes", key, "m"), "ok");
+  EXPECT_EQ(test::read_file(seen).value_or(""), "checked\nchecked\nchecked\n");
+  EXPECT_EQ(hermes.calls().find(key), std::string::npos);
+  EXPECT_NE(hermes.home.read(".hermes/.env").find("OPENAI_API_KEY=" + key), std::string::npos);
+}
+
+// A "config set" that fails and repeats what it was given shows no key in the failure text.
+TEST(HermesProfile, AFailureThatRepeatsItsArgumentsShowsNoKey) {
+  const std::string key = "plainhermeskey42";
+  FakeHermes hermes(
+      "echo \"error: bad arguments: $* (env: $(cat \"$HOME/.hermes/.env\" 2>/dev/null))\" >&2\nexit 2\n");
+  hermes.home.write(".hermes/.env", "OPENAI_API_KEY=" + key + "\n");
+  const std::string answer = hermes.home.apply("hermes", key, "m");
+  EXPECT_TRUE(answer.starts_with("hermes config set model.default 失败：error: bad arguments:")) << answer;
+  EXPECT_EQ(answer.find(key), std::string::npos) << answer;
 }
 
 TEST(HermesProfile, RunsTheExecutableTheScanFindsOffPath) {
@@ -125,11 +156,15 @@ TEST(HermesProfile, RunsTheExecutableTheScanFindsOffPath) {
                                 "printf '%s|' \"$@\" \"${PATH%%:*}\" >> '" + log.string() + "'\necho >> '" + log.string() + "'\n");
     ASSERT_EQ(home.apply("hermes", "-p evil", "m"), "ok") << place;
     const std::string folder = (home / place).string();
-    EXPECT_EQ(test::read_file(log).value_or(""), "config|set|--|model.default|m|" + folder + "|\n"
-                                                 "config|set|--|model.provider|custom|" + folder + "|\n"
-                                                 "config|set|--|model.base_url|" + relay_url() + "|" + folder + "|\n"
-                                                 "config|set|--|OPENAI_API_KEY|-p evil|" + folder + "|\n")
+    EXPECT_EQ(test::read_file(log).value_or(""), "config|set|--|model.default|m|" + folder +
+                                                     "|\n"
+                                                     "config|set|--|model.provider|custom|" +
+                                                     folder +
+                                                     "|\n"
+                                                     "config|set|--|model.base_url|" +
+                                                     relay_url() + "|" + folder + "|\n")
         << place;
+    EXPECT_EQ(home.read(".hermes/.env"), "OPENAI_API_KEY='-p evil'\n") << place;
   }
 }
 

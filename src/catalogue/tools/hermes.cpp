@@ -3,10 +3,12 @@
 
 namespace orvane {
 
-// Hermes keeps its settings where it likes; we only ever talk to it through its own "config set":
-// settings go to config.yaml, keys to .env.
+// Hermes keeps its settings where it likes: they go through its own "config set" (into config.yaml). The
+// key goes straight into its .env file, as "config set" would put it there, so that it is never on a
+// command line where every local user could read it.
 ToolRecord hermes_record() {
   constexpr FileAt config{.path = ".hermes/config.yaml"};
+  constexpr FileAt env{.path = ".hermes/.env"};
   return {
       .id = "hermes",
       .name = "Hermes Agent",
@@ -28,10 +30,11 @@ ToolRecord hermes_record() {
       .writer = {{.kind = FileEdit::Kind::cli_config_set,
                   .values = {{{"model.default"}, "{short_model}"},
                              {{"model.provider"}, "custom"},
-                             {{"model.base_url"}, "{base}"},
-                             {{"OPENAI_API_KEY"}, "{key}"}}}},
-      .files = {config, {.path = ".hermes/.env"}},
-      .verify = VerifyRun{.args = {"chat", "-q", "{prompt}"}, .secret_files = {".hermes/.env", ".hermes/config.yaml"}},
+                             {{"model.base_url"}, "{base}"}}},
+                 {.kind = FileEdit::Kind::env_set, .file = env, .values = {{{"OPENAI_API_KEY"}, "{key}"}}}},
+      .files = {config, env},
+      .verify = VerifyRun{.args = {"chat", "-q", "{prompt}"},
+                          .secret_files = {".hermes/.env", ".hermes/config.yaml"}},
       .shelf = {.description = "NousResearch 出品的自治智能体（Python）。",
                 .offered_model = "gpt-5.5",
                 .model_group = "mix",
