@@ -43,6 +43,18 @@ function silentConnection(port, partial) {
   return conn;
 }
 
+// A connection that sends a whole request head announcing a body, then the body one byte every 150 ms,
+// until the harness ends it.
+function tricklingConnection(port, headers) {
+  const conn = silentConnection(port, '');
+  conn.connected.then(() => {
+    conn.socket.write(`POST /__orvane/call HTTP/1.1\r\nHost: 127.0.0.1\r\n${headers}Content-Length: 1000\r\n\r\n`);
+    conn.timer = setInterval(() => conn.closed || conn.socket.write('k'), 150);
+    conn.socket.on('close', () => clearInterval(conn.timer));
+  });
+  return conn;
+}
+
 const { child, url } = await startHarness(['--port', '0', '--dist', fixtureDir]);
 try {
   assert.equal(url.hostname, '127.0.0.1');
@@ -118,6 +130,20 @@ try {
   for (let waited = 0; silent.some((c) => !c.closed) && waited < 20000; waited += 100)
     await new Promise((r) => setTimeout(r, 100));
   assert.ok(silent.every((c) => c.closed), 'silent connections are never ended');
+
+  // Ten connections that send their head whole and then their body a byte at a time, with the token or
+  // without, hold no worker: a valid call answers while all of them are still open, and the harness ends
+  // each once its time for the whole request (2 s for the head and 3 s more) is over.
+  const trickling = [];
+  for (let i = 0; i < 10; i++) trickling.push(tricklingConnection(url.port, i % 2 ? `X-Orvane-Token: ${token}\r\n` : ''));
+  await Promise.all(trickling.map((c) => c.connected));
+  await new Promise((r) => setTimeout(r, 500));  // each has sent its head and a few bytes
+  const answered = await rawRequest(base, { method: 'POST', path: '/__orvane/call', headers: { 'X-Orvane-Token': token }, body: isMaximized });
+  assert.deepEqual(JSON.parse(answered.body), { ok: true, value: false });
+  assert.equal(trickling.filter((c) => c.closed).length, 0, 'the valid call waited for trickling connections to end');
+  for (let waited = 0; trickling.some((c) => !c.closed) && waited < 20000; waited += 100)
+    await new Promise((r) => setTimeout(r, 100));
+  assert.ok(trickling.every((c) => c.closed), 'trickling connections are never ended');
 
   // Chromium loads the page through the token address; the page's own calls go through the
   // emulated window.webkit.messageHandlers.orvane and it shows every answer.
