@@ -2,15 +2,18 @@
 
 #include "catalogue/probe.h"
 #include "platform/data_dir.h"
+#include "platform/private_dir.h"
 #include "platform/process.h"
 #include "profiles/file_helpers.h"
 
 namespace orvane {
 namespace {
 
-std::expected<std::filesystem::path, std::string> store_path() {
-  auto data = platform::app_data_dir();
+// In the data folder, made private for a write; read only from a private one.
+std::expected<std::filesystem::path, std::string> store_path(bool create) {
+  auto data = create ? platform::private_app_data_dir() : platform::app_data_dir();
   if (!data) return std::unexpected(data.error());
+  if (auto checked = platform::check_private_dir(*data); !checked) return std::unexpected(checked.error());
   return *data / "mcp-servers.json";
 }
 
@@ -21,7 +24,7 @@ std::string unusable_store(const std::filesystem::path& path) {
 }  // namespace
 
 std::expected<std::optional<std::vector<McpServer>>, std::string> load_mcp_servers() {
-  auto path = store_path();
+  auto path = store_path(false);
   if (!path) return std::unexpected(path.error());
   auto file = read_regular_file(*path);
   if (!file) return platform::os_failure("无法读取 MCP 服务列表：", file.error());
@@ -39,7 +42,7 @@ std::expected<std::optional<std::vector<McpServer>>, std::string> load_mcp_serve
 }
 
 std::expected<void, std::string> save_mcp_servers(const std::vector<McpServer>& servers) {
-  auto path = store_path();
+  auto path = store_path(true);
   if (!path) return std::unexpected(path.error());
   Json list = Json::array();
   for (const McpServer& server : servers) list.push_back(server_json(server));

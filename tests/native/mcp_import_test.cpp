@@ -12,6 +12,7 @@
 namespace orvane {
 namespace {
 
+namespace fs = std::filesystem;
 using test::ProfileHome;
 
 class McpImportTest : public ::testing::Test {
@@ -49,6 +50,20 @@ class McpImportTest : public ::testing::Test {
 const McpServer* named(const std::vector<McpServer>& list, const std::string& name) {
   auto found = std::find_if(list.begin(), list.end(), [&](const McpServer& s) { return s.name == name; });
   return found == list.end() ? nullptr : &*found;
+}
+
+// The list lives in Orvane's data folder: one that is a link elsewhere is neither read nor written.
+TEST(McpStore, ADataFolderThatIsALinkIsRefusedAndLeftAsItIs) {
+  ProfileHome home;
+  test::TempDir elsewhere;
+  const fs::path data = home.history_dir().parent_path();
+  fs::create_directories(data.parent_path());
+  fs::create_directory_symlink(elsewhere.path(), data);
+  auto saved = save_mcp_servers({});
+  ASSERT_FALSE(saved);
+  EXPECT_NE(saved.error().find("是符号链接"), std::string::npos) << saved.error();
+  EXPECT_FALSE(load_mcp_servers());
+  EXPECT_TRUE(fs::is_empty(elsewhere.path()));
 }
 
 TEST_F(McpImportTest, SharedServerMergesAndDifferentOneIsAConflict) {

@@ -95,13 +95,13 @@ class GatedStream : public httplib::Stream {
 };
 
 // Closing with unread input would reset the connection and could lose the answer (a refused request's
-// body is never read): end our side, let the peer's rest arrive for a moment (a second at most), then
-// close.
+// body is never read, and its sender may still be writing it): end our side, let the peer's rest arrive
+// for a moment (a second at most, and no more than a few times the largest body taken), then close.
 void finish(int fd) {
   shutdown(fd, SHUT_WR);
-  char sink[4096];
+  char sink[16384];
   const auto until = Clock::now() + std::chrono::seconds(1);
-  for (size_t drained = 0; drained < 64 * 1024 && Clock::now() < until;) {
+  for (size_t drained = 0; drained < 4 * GatedServer::body_limit && Clock::now() < until;) {
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, 200) <= 0) break;
     ssize_t n = recv(fd, sink, sizeof sink, 0);
