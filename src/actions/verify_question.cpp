@@ -1,10 +1,24 @@
 #include "actions/verify_question.h"
 
+#include <algorithm>
 #include <random>
 
 #include "actions/verify_output.h"
 
 namespace orvane {
+namespace {
+
+// A tool may set its reply off with a mark of its own ("• 8262" in Kimi Code).
+std::string_view without_reply_mark(std::string_view line) {
+  for (std::string_view mark : {"•", "●", "⏺", "◆", "-", "*", ">"})
+    if (line.starts_with(mark)) {
+      line.remove_prefix(mark.size());
+      return line.substr(std::min(line.find_first_not_of(' '), line.size()));
+    }
+  return line;
+}
+
+}  // namespace
 
 VerifyQuestion new_verify_question() {
   std::random_device seed;
@@ -18,6 +32,7 @@ VerifyQuestion new_verify_question() {
 
 bool gives_answer(std::string_view out, std::string_view answer) {
   for (std::string_view line : plain_lines(out)) {
+    line = without_reply_mark(line);
     if (line.ends_with('.'))
       line.remove_suffix(1);
     else if (line.ends_with("。"))

@@ -123,7 +123,8 @@ TEST(VerifyQuestionTest, OnlyTheSumAloneOnItsLineIsTheAnswer) {
   };
   for (const Case& c :
        {Case{"799", true}, Case{"799\n", true}, Case{"  799.  ", true}, Case{"思考中\n799。\n", true},
-        Case{"The sum is 799", false}, Case{"7990", false}, Case{"799 + 1", false},
+        Case{"• 799", true}, Case{"⏺ 799", true}, Case{"> 799", true},
+        Case{"The sum is 799", false}, Case{"7990", false}, Case{"799 + 1", false}, Case{"• The sum is 799", false},
         Case{"Add 317 and 482. Reply with only the sum, digits only.", false}, Case{"", false}}) {
     SCOPED_TRACE(c.out);
     EXPECT_EQ(gives_answer(c.out, "799"), c.gives);
