@@ -4,7 +4,6 @@
 
 #include "catalogue/probe.h"
 #include "catalogue/version_probe.h"
-#include "platform/data_dir.h"
 #include "platform/private_dir.h"
 #include "profiles/file_helpers.h"
 
@@ -15,9 +14,8 @@ constexpr std::string_view kMember = "toolPaths";
 
 // In the data folder, made private for a write; read only from a private one.
 std::expected<fs::path, std::string> settings_file(bool create) {
-  auto dir = create ? platform::private_app_data_dir() : platform::app_data_dir();
+  auto dir = platform::private_app_data_dir(create);
   if (!dir) return std::unexpected(dir.error());
-  if (auto checked = platform::check_private_dir(*dir); !checked) return std::unexpected(checked.error());
   return *dir / "settings.json";
 }
 

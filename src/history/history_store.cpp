@@ -18,7 +18,6 @@
 #include "history/history_objects.h"
 #include "history/history_summary.h"
 #include "history/sha256.h"
-#include "platform/data_dir.h"
 #include "platform/private_dir.h"
 #include "platform/process.h"
 
@@ -59,11 +58,10 @@ std::expected<void, std::string> private_folder(const fs::path& dir, bool create
 }
 
 std::expected<fs::path, std::string> history_root(bool create) {
-  auto data = platform::app_data_dir();
+  auto data = platform::private_app_data_dir(create);
   if (!data) return std::unexpected(data.error());
   fs::path root = *data / "history";
-  for (const fs::path& dir : {*data, root})
-    if (auto ready = private_folder(dir, create); !ready) return std::unexpected(ready.error());
+  if (auto ready = private_folder(root, create); !ready) return std::unexpected(ready.error());
   return root;
 }
 

@@ -1,7 +1,6 @@
 #include "mcp/mcp_store.h"
 
 #include "catalogue/probe.h"
-#include "platform/data_dir.h"
 #include "platform/private_dir.h"
 #include "platform/process.h"
 #include "profiles/file_helpers.h"
@@ -11,9 +10,8 @@ namespace {
 
 // In the data folder, made private for a write; read only from a private one.
 std::expected<std::filesystem::path, std::string> store_path(bool create) {
-  auto data = create ? platform::private_app_data_dir() : platform::app_data_dir();
+  auto data = platform::private_app_data_dir(create);
   if (!data) return std::unexpected(data.error());
-  if (auto checked = platform::check_private_dir(*data); !checked) return std::unexpected(checked.error());
   return *data / "mcp-servers.json";
 }
 

@@ -24,7 +24,8 @@ std::expected<void, std::string> ensure_private_dir(const std::filesystem::path&
 // missing. For readers, which must not take what sits in a folder others could have filled.
 std::expected<void, std::string> check_private_dir(const std::filesystem::path& dir);
 
-// Orvane's data folder (app_data_dir) made or checked by ensure_private_dir.
-std::expected<std::filesystem::path, std::string> private_app_data_dir();
+// Orvane's data folder (app_data_dir): for a writer (`create`) made or checked by ensure_private_dir, for
+// a reader checked by check_private_dir.
+std::expected<std::filesystem::path, std::string> private_app_data_dir(bool create);
 
 }  // namespace orvane::platform

@@ -83,10 +83,11 @@ std::expected<void, std::string> check_private_dir(const fs::path& dir) {
   return ensure_private_dir(dir);
 }
 
-std::expected<fs::path, std::string> private_app_data_dir() {
+std::expected<fs::path, std::string> private_app_data_dir(bool create) {
   auto dir = app_data_dir();
   if (!dir) return dir;
-  if (auto ready = ensure_private_dir(*dir); !ready) return std::unexpected(ready.error());
+  if (auto ready = create ? ensure_private_dir(*dir) : check_private_dir(*dir); !ready)
+    return std::unexpected(ready.error());
   return dir;
 }
 
