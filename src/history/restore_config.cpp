@@ -154,8 +154,10 @@ bool restorable_path(const std::string& tool_id, const fs::path& path) {
     return !rel.empty() && *rel.begin() != ".." && rel != ".";
   }
   std::vector<fs::path> allowed = profile_files(tool_id).value_or(std::vector<fs::path>{});
-  if (auto config = config_path(tool_id)) allowed.push_back(fs::path(config->string() + ".orvane-bak"));
-  if (auto config = config_path(tool_id)) allowed.push_back(*config);
+  if (auto config = config_path(tool_id)) {
+    allowed.push_back(fs::path(config->string() + ".orvane-bak"));
+    allowed.push_back(*config);
+  }
   if (const ToolRecord* record = find_record(tool_id); record && record->mcp)
     if (auto mcp = file_path(record->mcp->file)) allowed.push_back(*mcp);
   return std::ranges::find(allowed, path) != allowed.end();
