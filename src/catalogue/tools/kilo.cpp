@@ -1,4 +1,5 @@
 #include "catalogue/tool_record.h"
+#include "catalogue/tools/mcp_forms.h"
 
 namespace orvane {
 
@@ -40,14 +41,8 @@ ToolRecord kilo_record() {
                                         {"KILO_TELEMETRY_LEVEL", "off"}},
                           .secret_files = {".config/kilo/kilo.json", ".config/kilo/opencode.json",
                                            ".config/kilo/config.json"}},
-      // The OpenCode form, as in opencode's record. A remote server is tried as streamable HTTP, then as SSE.
-      .mcp = McpPlace{.file = config,
-                      .key = {"mcp"},
-                      .stdio_type = "local",
-                      .command_list = true,
-                      .env_key = "environment",
-                      .http_type = "remote",
-                      .sse_type = "remote"},
+      // The form of the tool it grew from, checked in its own schema.
+      .mcp = mcp_forms::local_or_remote(config),
       .shelf = {.description = "开源终端编程智能体（OpenCode 一脉），多种模式，自由切换各家模型。",
                 .offered_model = "gpt-5.5",
                 .model_group = "mix"},

@@ -1,4 +1,5 @@
 #include "catalogue/tool_record.h"
+#include "catalogue/tools/mcp_forms.h"
 #include "catalogue/tools/override_families.h"
 
 namespace orvane {
@@ -47,14 +48,8 @@ ToolRecord opencode_record() {
                                         {"OPENCODE_DISABLE_MODELS_FETCH", "1"},
                                         {"OPENCODE_DISABLE_LSP_DOWNLOAD", "1"}},
                           .secret_files = {".config/opencode/opencode.json"}},
-      // What `opencode mcp add` writes. A remote server is tried as streamable HTTP, then as SSE.
-      .mcp = McpPlace{.file = config,
-                      .key = {"mcp"},
-                      .stdio_type = "local",
-                      .command_list = true,
-                      .env_key = "environment",
-                      .http_type = "remote",
-                      .sse_type = "remote"},
+      // What `opencode mcp add` writes.
+      .mcp = mcp_forms::local_or_remote(config),
       .shelf = {.description = "开源多模型终端编程助手，自由切换各家模型。",
                 .offered_model = "gpt-5.5",
                 .model_group = "mix"},
