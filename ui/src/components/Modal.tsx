@@ -1,5 +1,6 @@
 import * as Dialog from '@radix-ui/react-dialog';
 import { useRef, type ReactNode } from 'react';
+import { X } from 'lucide-react';
 
 // The modal dialogs of the page (tool panel, pre-launch check, settings), on Radix UI's dialog: focus
 // moves in and stays in, Escape and a click beside the box close it, and focus goes back to what had it
@@ -60,5 +61,22 @@ export function Modal({ open, onClose, closable = true, layerClass, boxClass, te
         </Dialog.Content>
       </Dialog.Overlay>
     </Dialog.Root>
+  );
+}
+
+/** A dialog's title row: its name and a close button. */
+export function ModalHeader({ title, onClose }: { title: string; onClose: () => void }) {
+  return (
+    <div className="flex items-center justify-between border-b border-cyber-border px-5 py-3.5">
+      <ModalTitle className="font-bold text-cyber-text">{title}</ModalTitle>
+      <button
+        type="button"
+        aria-label="关闭"
+        onClick={onClose}
+        className="rounded-md p-1 text-cyber-text-muted hover:bg-cyber-elevated hover:text-cyber-text"
+      >
+        <X size={16} />
+      </button>
+    </div>
   );
 }

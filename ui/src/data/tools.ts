@@ -40,5 +40,8 @@ export const tutorialQuotesRelay = (tutorial: ToolTutorial): boolean =>
 // Logos live in public/icons/tools/: the file the record names (`logo`: "png", else the .svg) is asked
 // first, the other one after it, and a tool with neither shows an empty tile. Their sources are in
 // THIRD-PARTY-NOTICES.md.
+/** A command-line tool or agent: it runs in a terminal, can be verified and can be given its path. */
+export const runsInTerminal = (category: string) => category === 'CLI Code' || category === 'Agents';
+
 export const toolLogoSvg = (id: string) => `/icons/tools/${id}.svg`;
 export const toolLogoPng = (id: string) => `/icons/tools/${id}.png`;

@@ -1,7 +1,6 @@
 // The add and edit form of an MCP server, in the page's modal dialog.
 import { useState } from 'react';
-import { X } from 'lucide-react';
-import { Modal, ModalTitle } from '../components/Modal';
+import { Modal, ModalHeader } from '../components/Modal';
 import { SegmentedSwitch } from '../components/SegmentedSwitch';
 import type { McpServer, McpServerInput, McpTransport } from '../lib/types';
 import { emptyForm, formOf, inputOf, type McpForm } from './mcpForm';
@@ -58,17 +57,7 @@ export function McpServerDialog({ editing, onSave, onClose }: McpServerDialogPro
       layerClass="z-[9998] bg-black/60 backdrop-blur-sm"
       boxClass="max-h-[90vh] w-[520px] max-w-[92vw] overflow-y-auto rounded-xl"
     >
-      <div className="flex items-center justify-between border-b border-cyber-border px-5 py-3.5">
-        <ModalTitle className="font-bold text-cyber-text">{title}</ModalTitle>
-        <button
-          type="button"
-          aria-label="关闭"
-          onClick={onClose}
-          className="rounded-md p-1 text-cyber-text-muted hover:bg-cyber-elevated hover:text-cyber-text"
-        >
-          <X size={16} />
-        </button>
-      </div>
+      <ModalHeader title={title} onClose={onClose} />
       <form
         className="space-y-4 px-5 py-4"
         onSubmit={(event) => {

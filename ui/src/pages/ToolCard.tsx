@@ -1,6 +1,7 @@
 import type { ToolDefinition, ToolStatus } from '../lib/types';
 import { Spinner } from '../components/Spinner';
 import { ToolLogo } from '../components/ToolLogo';
+import { runsInTerminal } from '../data/tools';
 import { categoryLabel } from './catalogueFilter';
 
 interface ToolCardProps {
@@ -32,7 +33,7 @@ export function ToolCard({ tool, definition, position, selected, installing, onS
   const installed = tool.installed;
   const advanced = definition?.advanced === true;
   // A command-line tool Orvane cannot find may be given its executable in the panel ("指定路径").
-  const pathable = tool.category === 'CLI Code' || tool.category === 'Agents';
+  const pathable = runsInTerminal(tool.category);
   const [dot, tone] = statusTone(tool);
 
   return (

@@ -1,6 +1,6 @@
 import { useEffect, useRef } from 'react';
 import { BookOpen, Info, TriangleAlert, X } from 'lucide-react';
-import { fillTutorial } from '../data/tools';
+import { fillTutorial, runsInTerminal } from '../data/tools';
 import { Hint } from '../components/Hint';
 import { Modal, ModalTitle } from '../components/Modal';
 import { ToolLogo } from '../components/ToolLogo';
@@ -66,7 +66,7 @@ export function ToolDetailPanel() {
   const noConfig = definition.noModelConfig === true;
   const tutorial = noConfig && definition.tutorial ? fillTutorial(definition.tutorial, relayBaseUrl) : undefined;
   // Only command-line tools and agents can answer a prompt without a window.
-  const verifiable = definition.category === 'CLI Code' || definition.category === 'Agents';
+  const verifiable = runsInTerminal(definition.category);
   const version = `版本 ${status?.version || '-'}`;
   const path = status?.configPath || '-';
 

@@ -1,6 +1,5 @@
 import { useEffect, useState } from 'react';
-import { X } from 'lucide-react';
-import { Modal, ModalTitle } from '../components/Modal';
+import { Modal, ModalHeader } from '../components/Modal';
 import { SegmentedSwitch } from '../components/SegmentedSwitch';
 import { chooseTheme, readStoredTheme, type ThemeChoice } from './theme';
 
@@ -34,17 +33,7 @@ export function SettingsDialog({ isOpen, onClose }: SettingsDialogProps) {
       layerClass="z-[9998] bg-black/60 backdrop-blur-sm"
       boxClass="w-[420px] max-w-[90vw] rounded-xl"
     >
-      <div className="flex items-center justify-between border-b border-cyber-border px-5 py-3.5">
-        <ModalTitle className="font-bold text-cyber-text">设置</ModalTitle>
-        <button
-          type="button"
-          aria-label="关闭"
-          onClick={onClose}
-          className="rounded-md p-1 text-cyber-text-muted hover:bg-cyber-elevated hover:text-cyber-text"
-        >
-          <X size={16} />
-        </button>
-      </div>
+      <ModalHeader title="设置" onClose={onClose} />
       <div className="space-y-5 px-5 py-4">
         <div>
           <div className="mb-2 text-sm text-cyber-text-secondary">外观主题</div>
