@@ -265,39 +265,28 @@ TEST(Base64, RoundTripsAnyBytesAndRefusesOtherText) {
     EXPECT_EQ(base64_decode(text), std::nullopt) << text;
 }
 
-TEST(AppDataDir, FollowsEachDesktopsConvention) {
+// Orvane's data folder, and where applications keep their settings (VS Code's user mcp.json lies under it).
+TEST(DesktopFolders, FollowEachDesktopsConvention) {
   using platform::Flavour;
+  const auto data = platform::app_data_dir_for, settings = platform::app_settings_dir_for;
   struct Case {
+    decltype(data) folder;
     Flavour flavour;
     std::optional<std::string> xdg;
     fs::path expected;
   };
   const Case cases[] = {
-      {Flavour::linux_desktop, std::nullopt, "/home/u/.local/share/orvane"},
-      {Flavour::linux_desktop, "/data", "/data/orvane"},
-      {Flavour::linux_desktop, "relative/data", "/home/u/.local/share/orvane"},
-      {Flavour::macos, "/data", "/home/u/Library/Application Support/orvane"},
+      {data, Flavour::linux_desktop, std::nullopt, "/home/u/.local/share/orvane"},
+      {data, Flavour::linux_desktop, "/data", "/data/orvane"},
+      {data, Flavour::linux_desktop, "relative/data", "/home/u/.local/share/orvane"},
+      {data, Flavour::macos, "/data", "/home/u/Library/Application Support/orvane"},
+      {settings, Flavour::linux_desktop, std::nullopt, "/home/u/.config"},
+      {settings, Flavour::linux_desktop, "/conf", "/conf"},
+      {settings, Flavour::linux_desktop, "relative/conf", "/home/u/.config"},
+      {settings, Flavour::macos, "/conf", "/home/u/Library/Application Support"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(platform::app_data_dir_for(c.flavour, "/home/u", c.xdg), c.expected) << c.xdg.value_or("-");
-}
-
-// Where applications keep their settings (VS Code's user mcp.json lies under it).
-TEST(AppSettingsDir, FollowsEachDesktopsConvention) {
-  using platform::Flavour;
-  struct Case {
-    Flavour flavour;
-    std::optional<std::string> xdg;
-    fs::path expected;
-  };
-  const Case cases[] = {
-      {Flavour::linux_desktop, std::nullopt, "/home/u/.config"},
-      {Flavour::linux_desktop, "/conf", "/conf"},
-      {Flavour::linux_desktop, "relative/conf", "/home/u/.config"},
-      {Flavour::macos, "/conf", "/home/u/Library/Application Support"},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(platform::app_settings_dir_for(c.flavour, "/home/u", c.xdg), c.expected) << c.xdg.value_or("-");
+    EXPECT_EQ(c.folder(c.flavour, "/home/u", c.xdg), c.expected) << c.xdg.value_or("-");
 }
 
 }  // namespace
