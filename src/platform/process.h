@@ -2,6 +2,7 @@
 // processes remain while the app runs.
 #pragma once
 
+#include <chrono>
 #include <expected>
 #include <string>
 #include <string_view>
@@ -10,9 +11,12 @@
 namespace orvane::platform {
 
 // Starts argv (argv[0] searched on PATH when it has no "/") detached from this process, with stdin, stdout
-// and stderr on /dev/null, and returns once it has started; its outcome is never reported. Fails with the
-// system's text (for example "No such file or directory (os error 2)") when it cannot be started.
-std::expected<void, std::string> spawn_detached(const std::vector<std::string>& argv);
+// and stderr on /dev/null, and returns once it has started. Fails with the system's text (for example
+// "No such file or directory (os error 2)") when it cannot be started. With `watch`, it also waits up to
+// that long and fails, naming the program and its exit code, when the program ends with a failure within
+// it (a terminal that cannot open its window); a program still running then, or ended well, is a start.
+std::expected<void, std::string> spawn_detached(const std::vector<std::string>& argv,
+                                                std::chrono::milliseconds watch = {});
 
 // Runs argv (argv[0] searched on PATH when it has no "/") in this process's own terminal: stdin, stdout and
 // stderr are shared, and this process ignores Ctrl-C and Ctrl-\ until it ends, so they reach the program

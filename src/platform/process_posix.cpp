@@ -1,11 +1,13 @@
 // Detached programs: started without a shell, with stdin, stdout and stderr on /dev/null, in a session
 // of their own. A short-lived middle process is reaped at once and the program is re-parented to init,
-// so no zombie is left behind. An exec failure comes back through a close-on-exec pipe.
+// so no zombie is left behind. An exec failure comes back through a close-on-exec pipe; so does a failure
+// status of a program that ended while the middle process watched it.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <system_error>
 
 #include "catalogue/probe.h"
@@ -50,7 +52,37 @@ std::unexpected<std::string> os_failure(std::string_view prefix, int error_numbe
   return std::unexpected(std::string(prefix) + os_error_text(error_number));
 }
 
-std::expected<void, std::string> spawn_detached(const std::vector<std::string>& argv) {
+namespace {
+
+// What the middle process reports: the exec's errno, or the failure status of a program that ended early.
+struct SpawnReport {
+  enum : int { none, exec_failed, ended } what = none;
+  int value = 0;
+};
+
+// In the middle process, after fork: waits up to `watch` for `child`; async-signal-safe calls only.
+void watch_child(pid_t child, std::chrono::milliseconds watch, int report_fd) {
+  const timespec step{0, 20'000'000};
+  for (auto waited = std::chrono::milliseconds(0); waited < watch; waited += std::chrono::milliseconds(20)) {
+    int status = 0;
+    pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child) {
+      const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      // After an exec failure this report comes second, and only the first is read.
+      if (code != 0) {
+        const SpawnReport ended{SpawnReport::ended, code};
+        (void)!write(report_fd, &ended, sizeof ended);
+      }
+      return;
+    }
+    if (done < 0 && errno != EINTR) return;
+    nanosleep(&step, nullptr);
+  }
+}
+
+}  // namespace
+
+std::expected<void, std::string> spawn_detached(const std::vector<std::string>& argv, std::chrono::milliseconds watch) {
   if (argv.empty() || argv[0].empty()) return std::unexpected(os_error_text(ENOENT));
   // Everything the children need is prepared here: after fork only async-signal-safe calls follow.
   std::string program = argv[0];
@@ -81,13 +113,15 @@ std::expected<void, std::string> spawn_detached(const std::vector<std::string>& 
     if (child == 0) {
       dup2(null_fd, 0), dup2(null_fd, 1), dup2(null_fd, 2);
       execve(program.c_str(), c_argv.data(), environ);
-      int e = errno;
-      (void)!write(report[1], &e, sizeof e);
+      const SpawnReport failed{SpawnReport::exec_failed, errno};
+      (void)!write(report[1], &failed, sizeof failed);
       _exit(127);
     }
     if (child < 0) {
-      int e = errno;
-      (void)!write(report[1], &e, sizeof e);
+      const SpawnReport failed{SpawnReport::exec_failed, errno};
+      (void)!write(report[1], &failed, sizeof failed);
+    } else if (watch.count() > 0) {
+      watch_child(child, watch, report[1]);
     }
     _exit(0);
   }
@@ -100,13 +134,15 @@ std::expected<void, std::string> spawn_detached(const std::vector<std::string>& 
   }
   while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
   }
-  int child_error = 0;
+  SpawnReport got;
   ssize_t n;
-  while ((n = read(report[0], &child_error, sizeof child_error)) < 0 && errno == EINTR) {
+  while ((n = read(report[0], &got, sizeof got)) < 0 && errno == EINTR) {
   }
   close(report[0]);
-  if (n == static_cast<ssize_t>(sizeof child_error)) return std::unexpected(os_error_text(child_error));
-  return {};
+  if (n != static_cast<ssize_t>(sizeof got)) return {};
+  if (got.what == SpawnReport::exec_failed) return std::unexpected(os_error_text(got.value));
+  const std::string name = program.substr(program.rfind('/') + 1);
+  return std::unexpected(name + " 刚启动就退出了（退出码 " + std::to_string(got.value) + "）");
 }
 
 }  // namespace orvane::platform

@@ -4,6 +4,7 @@
 #include "diagnosis/repair.h"
 #include "environment/environment_scan.h"
 #include "support/doctor_place.h"
+#include "support/recording_fakes.h"
 
 namespace orvane {
 namespace {
@@ -310,6 +311,31 @@ TEST(Repair, KeysAndTheirAnswers) {
   // A variable defined nowhere: nothing to do, and it says so.
   EXPECT_EQ(repair("env:OPENAI_API_KEY"), "没有找到 OPENAI_API_KEY 的定义，无需清除。");
   EXPECT_FALSE(fs::exists(place.home.path() / ".orvane"));
+}
+
+// The answer says the installer's window is open only when the terminal program did not fail at once
+// (a terminal client may hand the window to its server and end well at once).
+TEST(Repair, RuntimeInstallWindowIsClaimedOnlyWhenTheTerminalDidNotFail) {
+  struct Case {
+    const char* terminal_then;
+    bool opened;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"", true, "已打开 Node.js 的安装窗口，装好后 Orvane 会自动重新检测。"},
+      {"exit 1", false, "启动安装失败: x-terminal-emulator 刚启动就退出了（退出码 1）"},
+      {"kill -9 $$", false, "启动安装失败: x-terminal-emulator 刚启动就退出了（退出码 137）"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.terminal_then);
+    test::FakePrograms programs;
+    TempDir tmp;
+    test::ScopedEnv tmpdir{"TMPDIR", tmp.path().string()};
+    programs.record("x-terminal-emulator", c.terminal_then);
+    auto answer = repair("runtime:node");
+    ASSERT_EQ(answer.has_value(), c.opened);
+    EXPECT_EQ(c.opened ? *answer : answer.error(), c.answer);
+  }
 }
 
 TEST(ToolEnvConflicts, DefinedVariablesOfTheToolsFamilyInFamilyOrder) {

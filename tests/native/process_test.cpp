@@ -76,6 +76,39 @@ TEST(SpawnDetached, ReportsWhyItCouldNotStart) {
   EXPECT_EQ(zombie_children(), 0);
 }
 
+// Watched, a program that fails within the watch is named with its exit code; one that ends well or is
+// still running then has started. Unwatched, its outcome is never reported.
+TEST(SpawnDetached, AWatchedProgramThatFailsAtOnceIsReported) {
+  TempDir dir;
+  ScopedEnv path("PATH", dir.path().string() + ":/usr/bin:/bin");
+  write_fake_executable(dir.path(), "fails", "exit 3\n");
+  write_fake_executable(dir.path(), "ends-well", "exit 0\n");
+  write_fake_executable(dir.path(), "stays", "exec sleep 2\n");
+  write_fake_executable(dir.path(), "fails-later", "sleep 1; exit 4\n");
+  struct Case {
+    const char* program;
+    int watch_ms;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"fails", 2000, "fails 刚启动就退出了（退出码 3）"},
+      {"fails", 0, nullptr},
+      {"ends-well", 2000, nullptr},
+      {"stays", 300, nullptr},
+      {"fails-later", 300, nullptr},
+  };
+  for (const Case& c : cases) {
+    auto started = platform::spawn_detached({c.program}, std::chrono::milliseconds(c.watch_ms));
+    if (c.error) {
+      ASSERT_FALSE(started) << c.program;
+      EXPECT_EQ(started.error(), c.error);
+    } else {
+      EXPECT_TRUE(started) << c.program << " " << c.watch_ms << ": " << (started ? "" : started.error());
+    }
+  }
+  EXPECT_EQ(zombie_children(), 0);
+}
+
 TEST(OsErrorText, DescriptionAndNumber) {
   EXPECT_EQ(platform::os_error_text(2), "No such file or directory (os error 2)");
   EXPECT_EQ(platform::os_error_text(13), "Permission denied (os error 13)");
