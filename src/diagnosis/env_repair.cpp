@@ -85,15 +85,14 @@ std::expected<void, std::string> check_change(const StartupFileChange& change, c
   std::expected<void, std::string> verdict;
   if (auto written = write_text_file(scratch, change.new_text); written) {
     for (const std::string& shell : change.shells) {
-      auto before = check_syntax(shell, change.path);
-      if (!before || !before->passes) continue;  // a file the shell already rejects is no edit's fault
       auto after = check_syntax(shell, scratch);
-      if (after && !after->passes) {
-        verdict = std::unexpected("未做任何修改：改动后的 " + display_path(change.path, places.home) + " 通不过 " + shell +
-                                  " 的语法检查（" + after->message + "），为免新开的终端出错没有写入。请手动注释 " +
-                                  joined(change.places) + " 后新开终端。");
-        break;
-      }
+      if (!after || after->passes) continue;
+      // The original is read only now: a file the shell already rejects is no edit's fault.
+      if (auto before = check_syntax(shell, change.path); !before || !before->passes) continue;
+      verdict = std::unexpected("未做任何修改：改动后的 " + display_path(change.path, places.home) + " 通不过 " + shell +
+                                " 的语法检查（" + after->message + "），为免新开的终端出错没有写入。请手动注释 " +
+                                joined(change.places) + " 后新开终端。");
+      break;
     }
   }
   std::error_code ec;
