@@ -8,8 +8,11 @@ CMAKE_ARGS ?=
 # `build`, `run`, `install` and `package` build for use: optimised, no debug info, and only what running
 # needs (the program, orvane-cli, the dev harness, the embedded interface), against the configured relay.
 RELEASE_ARGS = -DCMAKE_BUILD_TYPE=Release -DORVANE_TESTS=OFF -DORVANE_BENCH=OFF -UORVANE_RELAY_BASE_URL
-# `test` builds everything, tests and benchmarks included, unoptimised (quicker to compile).
-TEST_ARGS = -DCMAKE_BUILD_TYPE= -DORVANE_TESTS=ON -DORVANE_BENCH=ON -DORVANE_RELAY_BASE_URL=$(TEST_RELAY_URL)
+# `test` builds everything, tests and benchmarks included, unoptimised (quicker to compile). The native unit
+# tests are compiled and run once, in the sanitizer build (test-asan); this build keeps the tests of the
+# built programs and those that need a desktop session.
+TEST_ARGS = -DCMAKE_BUILD_TYPE= -DORVANE_TESTS=ON -DORVANE_UNIT_TESTS=OFF -DORVANE_BENCH=ON \
+  -DORVANE_RELAY_BASE_URL=$(TEST_RELAY_URL)
 
 .PHONY: setup ui build configure test test-native test-cli test-package test-asan test-ui test-e2e test-e2e-other-relay test-window test-real-tools run install package clean
 
@@ -31,6 +34,8 @@ test: ui
 	cmake --build $(BUILD) -j$(JOBS)
 	@$(MAKE) --no-print-directory test-native test-cli test-package test-asan test-ui test-e2e test-e2e-other-relay test-window
 
+# In the build `make test` configures: the tests of the built programs (the unit tests are in test-asan; add
+# CMAKE_ARGS=-DORVANE_UNIT_TESTS=ON to a `make test` to have them here too).
 test-native:
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS) -LE window
 
