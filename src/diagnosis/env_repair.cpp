@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <fstream>
+#include <future>
 #include <map>
 
 #include "actions/override_vars.h"
@@ -83,7 +85,9 @@ std::expected<void, std::string> check_change(const StartupFileChange& change, c
   if (!::mkdtemp(folder.data())) return {};
   const fs::path scratch = fs::path(folder) / change.path.filename();
   std::expected<void, std::string> verdict;
-  if (auto written = write_text_file(scratch, change.new_text); written) {
+  // A scratch copy in a private folder, removed below: written without the durability of a user's file.
+  std::ofstream copy(scratch, std::ios::binary);
+  if (copy.write(change.new_text.data(), static_cast<std::streamsize>(change.new_text.size())) && copy.flush()) {
     for (const std::string& shell : change.shells) {
       auto after = check_syntax(shell, scratch);
       if (!after || after->passes) continue;
@@ -132,11 +136,15 @@ std::expected<std::string, std::string> clear_env_variable(std::string_view name
   const char* in_process_value = std::getenv(n.c_str());
   const bool in_process = in_process_value && is_valid_utf8(in_process_value);
 
-  for (const StartupFileChange& change : changes)
-    if (auto checked = check_change(change, places); !checked) return std::unexpected(checked.error());
-
   std::vector<std::string> changed;
   if (!changes.empty()) {
+    // The shells check the edited files (most of a repair's time on a big file) while the history keeps
+    // the originals; nothing is written before they pass, and an entry that changed nothing is dropped.
+    auto checked = std::async(std::launch::async, [&]() -> WriteResult {
+      for (const StartupFileChange& change : changes)
+        if (auto one = check_change(change, places); !one) return one;
+      return {};
+    });
     std::string backup = "# " + local_time("%Y-%m-%d %H:%M:%S") + " Orvane 清除 " + n + "\n";
     std::vector<fs::path> files;
     for (const StartupFileChange& change : changes) {
@@ -145,6 +153,7 @@ std::expected<std::string, std::string> clear_env_variable(std::string_view name
     }
     HistoryAction action{"", "清除环境变量 " + n, "", "", secrets};
     auto written = with_config_history(action, files, [&]() -> WriteResult {
+      if (auto verdict = checked.get(); !verdict) return verdict;
       if (auto saved = append_backup(places.home, backup); !saved) return saved;
       for (StartupFileChange& change : changes) {
         if (auto one = write_keeping_links(change.path, change.new_text); !one) return one;

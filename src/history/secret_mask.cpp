@@ -209,12 +209,24 @@ class LineMasker {
   }
 };
 
+// Each key's occurrences are replaced in one pass that builds the line anew: a key found thousands of times
+// in a long line never moves the rest of the line once per find.
 std::string mask_known(std::string line, const std::vector<std::string>& known) {
   for (const std::string& key : known) {
     if (key.size() <= 4) continue;  // as mask_secret: too short to hide
+    size_t at = line.find(key);
+    if (at == std::string::npos) continue;
     const std::string masked = mask_secret(key);
-    for (size_t at = 0; (at = line.find(key, at)) != std::string::npos; at += masked.size())
-      line.replace(at, key.size(), masked);
+    std::string out;
+    out.reserve(line.size());
+    size_t from = 0;
+    for (; at != std::string::npos; at = line.find(key, from)) {
+      out.append(line, from, at - from);
+      out += masked;
+      from = at + key.size();
+    }
+    out.append(line, from);
+    line = std::move(out);
   }
   return line;
 }

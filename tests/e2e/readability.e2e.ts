@@ -148,28 +148,19 @@ describe('readable feedback and the panel at the window size', () => {
     // The whole text is one click away.
     await toast.getByRole('button', { name: '展开' }).click();
     expect(await text.evaluate((t) => t.scrollHeight <= t.clientHeight + 1)).toBe(true);
-    // A fresh error toast, left alone, stays at least 6 s: timed in the page, from when it shows to when it goes.
-    const shownFor = page.evaluate(
-      (expected) =>
-        new Promise<number>((resolve) => {
-          let shownAt = 0;
-          const observer = new MutationObserver(() => {
-            const current = document.querySelector('[data-toast] [data-testid="toast-text"]')?.textContent;
-            if (shownAt === 0 && current === expected) shownAt = performance.now();
-            if (shownAt !== 0 && current !== expected) {
-              observer.disconnect();
-              resolve(performance.now() - shownAt);
-            }
-          });
-          observer.observe(document.body, { childList: true, subtree: true, characterData: true });
-        }),
-      `测试失败：${REJECTED_MESSAGE}`,
-    );
+    // A fresh error toast, left alone, stays at least 6 s: the page's clock is stopped while it shows, then
+    // moved on by hand.
+    await page.clock.install();
+    await page.clock.pauseAt(Date.now() + 1_000);
     await panel.locator('#tool-api-key').fill('sk-e2e-wrong');
     await panel.getByRole('button', { name: '测试' }).click();
     await page.mouse.move(1, 1);
-    expect(await shownFor).toBeGreaterThanOrEqual(6000);
-    expect(await toast.count()).toBe(0);
+    await expect.poll(() => text.textContent()).toBe(`测试失败：${REJECTED_MESSAGE}`);
+    await page.clock.runFor(5_999);
+    expect(await text.textContent()).toBe(`测试失败：${REJECTED_MESSAGE}`);
+    await page.clock.runFor(60_000);
+    await expect.poll(() => toast.count()).toBe(0);
+    await page.clock.resume();
 
     await panel.getByRole('button', { name: '关闭' }).click();
   });

@@ -282,6 +282,25 @@ TEST(EnvRepair, ABackupThatCannotBeWrittenChangesNothing) {
   EXPECT_EQ(test::read_file(place.home.path() / ".profile"), "export OPENAI_API_KEY=sk-1\n");
 }
 
+// An edit the file's shell rejects, though it took the original, is never written: the answer names the
+// shell's complaint, and the file, the backup and the history are as they were.
+TEST(EnvRepair, AnEditTheShellRejectsIsNeverWritten) {
+  test::DoctorPlace place;
+  const std::string original = "export OPENAI_API_KEY=sk-1\nalias ll='ls -l'\n";
+  place.write(".bashrc", original);
+  // A bash that passes every file but the edited copy a repair checks.
+  test::write_fake_executable(place.bin.path(), "bash",
+                              "case \"$2\" in */orvane-check-*) echo 'line 1: fake complaint' >&2; exit 2;; esac\n");
+  auto result = repair("env:OPENAI_API_KEY");
+  ASSERT_FALSE(result);
+  EXPECT_TRUE(result.error().starts_with("未做任何修改：改动后的 ~/.bashrc 通不过 bash 的语法检查（line 1: fake "
+                                         "complaint），为免新开的终端出错没有写入。"))
+      << result.error();
+  EXPECT_EQ(test::read_file(place.home.path() / ".bashrc"), original);
+  EXPECT_FALSE(fs::exists(place.home.path() / ".orvane/repair-backup.txt"));
+  EXPECT_TRUE(load_entries(std::string("")).empty());
+}
+
 TEST(EnvDefinitions, NodeOnlyUnderNvmIsInstalledForBothPages) {
   struct Case {
     const char* version;
