@@ -109,9 +109,10 @@ class LineMasker {
     while (j < line.size() && is_blank(line[j])) ++j;
     const bool assigned = j < line.size() && (line[j] == ':' || line[j] == '=') &&
                           (j + 1 == line.size() || line[j + 1] != line[j]);
-    const bool secret = is_secret_name(name) || (secret_subject_ && (name == "DEFAULT" || name == "OVERRIDE"));
+    const bool secret_name = is_secret_name(name);
+    const bool secret = secret_name || (secret_subject_ && (name == "DEFAULT" || name == "OVERRIDE"));
     if (!assigned) {
-      secret_subject_ = secret_subject_ || is_secret_name(name);
+      secret_subject_ = secret_subject_ || secret_name;
       return end;
     }
     if (!secret) return end;
@@ -283,42 +284,51 @@ std::string mask_secret(std::string_view value) {
   return "****" + std::string(value.substr(tail));
 }
 
+namespace {
+
+// Whether a word of a name, as written, is `lower` in any case.
+bool word_is(std::string_view word, std::string_view lower) {
+  if (word.size() != lower.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i)
+    if ((word[i] >= 'A' && word[i] <= 'Z' ? char(word[i] - 'A' + 'a') : word[i]) != lower[i]) return false;
+  return true;
+}
+
+bool word_is_one_of(std::string_view word, std::initializer_list<std::string_view> list) {
+  return std::any_of(list.begin(), list.end(), [&](std::string_view lower) { return word_is(word, lower); });
+}
+
+}  // namespace
+
 bool is_secret_name(std::string_view name) {
-  // The name's words, lower case: split at "_", "-", ".", blanks and where camelCase turns upper.
-  std::vector<std::string> words;
-  std::string word;
-  char previous = 0;
-  for (char c : name) {
-    const bool upper = c >= 'A' && c <= 'Z', lower = c >= 'a' && c <= 'z', digit = c >= '0' && c <= '9';
-    if (!upper && !lower && !digit) {
-      if (!word.empty()) words.push_back(std::move(word));
-      word.clear();
-    } else {
-      if (upper && previous >= 'a' && previous <= 'z' && !word.empty()) {
-        words.push_back(std::move(word));
-        word.clear();
-      }
-      word += upper ? char(c - 'A' + 'a') : c;
+  // The name's words, split at "_", "-", ".", blanks and where camelCase turns upper, read in place (a line
+  // may hold hundreds of thousands of names).
+  std::string_view previous, last;  // last: the last word that is not all digits
+  for (size_t i = 0; i < name.size();) {
+    const auto is_alnum_at = [&](size_t k) {
+      const char c = name[k];
+      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
+    if (!is_alnum_at(i)) {
+      ++i;
+      continue;
     }
-    previous = c;
-  }
-  if (!word.empty()) words.push_back(std::move(word));
-  while (!words.empty() &&
-         std::all_of(words.back().begin(), words.back().end(), [](char c) { return c >= '0' && c <= '9'; }))
-    words.pop_back();
-  auto one_of = [](const std::string& w, std::initializer_list<std::string_view> list) {
-    return std::find(list.begin(), list.end(), w) != list.end();
-  };
-  // Words that name a secret wherever they stand, and words that do so only as the name's last word
-  // ("OPENAI_API_KEY", "auth_token", but not "selectedAuthType", "max_tokens" or "key_id").
-  for (size_t i = 0; i < words.size(); ++i) {
-    if (one_of(words[i], {"secret", "secrets", "password", "passwd", "passphrase", "credential",
-                          "credentials", "apikey", "apikeys"}))
+    size_t end = i + 1;
+    while (end < name.size() && is_alnum_at(end) &&
+           !(name[end] >= 'A' && name[end] <= 'Z' && name[end - 1] >= 'a' && name[end - 1] <= 'z'))
+      ++end;
+    const std::string_view word = name.substr(i, end - i);
+    i = end;
+    // Words that name a secret wherever they stand, and words that do so only as the name's last word
+    // ("OPENAI_API_KEY", "auth_token", but not "selectedAuthType", "max_tokens" or "key_id").
+    if (word_is_one_of(word, {"secret", "secrets", "password", "passwd", "passphrase", "credential", "credentials",
+                              "apikey", "apikeys"}))
       return true;
-    if (words[i] == "api" && i + 1 < words.size() && (words[i + 1] == "key" || words[i + 1] == "keys"))
-      return true;
+    if (word_is(previous, "api") && word_is_one_of(word, {"key", "keys"})) return true;
+    previous = word;
+    if (!std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; })) last = word;
   }
-  return !words.empty() && one_of(words.back(), {"key", "keys", "token", "auth", "authorization", "pat"});
+  return word_is_one_of(last, {"key", "keys", "token", "auth", "authorization", "pat"});
 }
 
 std::string mask_secret_text(std::string_view text, const std::vector<std::string>& known) {
