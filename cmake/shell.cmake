@@ -6,6 +6,9 @@ pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlidec libbrotlienc)
 file(GLOB ORVANE_SHELL_COMMON_SOURCES CONFIGURE_DEPENDS src/shell/*.cpp)
 add_library(orvane_shell_common STATIC ${ORVANE_SHELL_COMMON_SOURCES})
 target_link_libraries(orvane_shell_common PUBLIC orvane_core PkgConfig::BROTLI)
+# Like the core, the shell's files compile as a few larger units: names in a file's anonymous namespace must
+# differ across src/shell and across src/shell/gtk.
+set_target_properties(orvane_shell_common PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
 
 if(NOT ORVANE_SHELL)
   return()
@@ -51,6 +54,8 @@ pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1 libsou
 file(GLOB ORVANE_GTK_SOURCES CONFIGURE_DEPENDS src/shell/gtk/*.cpp)
 add_library(orvane_gtk_shell STATIC ${ORVANE_GTK_SOURCES} "${CMAKE_BINARY_DIR}/generated/shell/window_icon.cpp")
 target_link_libraries(orvane_gtk_shell PUBLIC orvane_shell_common PkgConfig::WEBKIT)
+set_target_properties(orvane_gtk_shell PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+set_source_files_properties("${CMAKE_BINARY_DIR}/generated/shell/window_icon.cpp" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 add_executable(orvane src/main.cpp)
 target_link_libraries(orvane PRIVATE orvane_gtk_shell orvane_embedded_ui)
 
