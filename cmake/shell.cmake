@@ -55,7 +55,10 @@ file(GLOB ORVANE_GTK_SOURCES CONFIGURE_DEPENDS src/shell/gtk/*.cpp)
 add_library(orvane_gtk_shell STATIC ${ORVANE_GTK_SOURCES} "${CMAKE_BINARY_DIR}/generated/shell/window_icon.cpp")
 target_link_libraries(orvane_gtk_shell PUBLIC orvane_shell_common PkgConfig::WEBKIT)
 set_target_properties(orvane_gtk_shell PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-set_source_files_properties("${CMAKE_BINARY_DIR}/generated/shell/window_icon.cpp" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# The program's start (it needs the embedded interface, which the window tests do not link) and the icon's
+# generated pixels stay objects of their own.
+set_source_files_properties(src/shell/gtk/run_gtk.cpp "${CMAKE_BINARY_DIR}/generated/shell/window_icon.cpp"
+                            PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 add_executable(orvane src/main.cpp)
 target_link_libraries(orvane PRIVATE orvane_gtk_shell orvane_embedded_ui)
 

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 using test::CliRun;
 using test::run_cli;
 
-constexpr const char* kKey = "sk-cli-secret-7319462805";
+constexpr const char* kCliKey = "sk-cli-secret-7319462805";
 
 struct CliKeys : ::testing::Test, test::HeadlessPlace {
   std::string auth() const { return test::read_file(home.path() / ".codex/auth.json").value_or("<missing>"); }
@@ -30,7 +30,7 @@ size_t count_of(const std::string& text, const std::string& part) {
 }
 
 TEST_F(CliKeys, FromStdinAndFromANamedVariable) {
-  const std::string key = kKey;
+  const std::string key = kCliKey;
   CliRun from_stdin = run_cli({"use", "codex", "--key-stdin"}, key + "\n");
   ASSERT_EQ(from_stdin.exit_status, 0) << from_stdin.err;
   EXPECT_NE(auth().find("\"OPENAI_API_KEY\": \"" + key + "\""), std::string::npos) << auth();
@@ -60,16 +60,16 @@ TEST_F(CliKeys, WhileItHoldsTheKeyItsCommandLineHasNone) {
   const int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);  // opened first, so the command's open does not wait
   ASSERT_GE(writer, 0);
   test::CliChild child({"use", "codex", "--key-stdin"}, fifo);
-  const std::string line = std::string(kKey) + "\n";
+  const std::string line = std::string(kCliKey) + "\n";
   ASSERT_EQ(::write(writer, line.data(), line.size()), static_cast<ssize_t>(line.size()));
   usleep(300 * 1000);
   const std::string cmdline = test::proc_cmdline(child.pid());
   EXPECT_NE(cmdline.find("--key-stdin"), std::string::npos) << cmdline;
-  EXPECT_EQ(cmdline.find(kKey), std::string::npos) << cmdline;
+  EXPECT_EQ(cmdline.find(kCliKey), std::string::npos) << cmdline;
   close(writer);
   CliRun run = child.wait();
   EXPECT_EQ(run.exit_status, 0) << run.err;
-  EXPECT_NE(auth().find(kKey), std::string::npos);
+  EXPECT_NE(auth().find(kCliKey), std::string::npos);
 }
 
 TEST_F(CliKeys, OnATerminalItAsksWithoutEcho) {
@@ -78,19 +78,19 @@ TEST_F(CliKeys, OnATerminalItAsksWithoutEcho) {
     SCOPED_TRACE(args.back());
     test::CliTerminal terminal(args);
     ASSERT_TRUE(terminal.wait_for("请输入 Codex CLI 的密钥（输入内容不显示）：")) << terminal.shown();
-    terminal.type(kKey);
-    EXPECT_EQ(test::proc_cmdline(terminal.pid()).find(kKey), std::string::npos);
+    terminal.type(kCliKey);
+    EXPECT_EQ(test::proc_cmdline(terminal.pid()).find(kCliKey), std::string::npos);
     terminal.type("\n");
     EXPECT_EQ(terminal.finish(), 0) << terminal.shown();
     EXPECT_NE(terminal.shown().find("已为 Codex CLI 接入澄岚中转"), std::string::npos) << terminal.shown();
-    EXPECT_EQ(terminal.shown().find(kKey), std::string::npos) << terminal.shown();
-    EXPECT_NE(auth().find(kKey), std::string::npos) << auth();
+    EXPECT_EQ(terminal.shown().find(kCliKey), std::string::npos) << terminal.shown();
+    EXPECT_NE(auth().find(kCliKey), std::string::npos) << auth();
     std::filesystem::remove(home.path() / ".codex/auth.json");
   }
 }
 
 TEST_F(CliKeys, AKeyOnTheCommandLineOrNoKeyAtAllIsAUsageError) {
-  const std::string key = kKey;
+  const std::string key = kCliKey;
   struct Case {
     std::vector<std::string> args;
     std::string text;

@@ -40,7 +40,7 @@ TEST(CliOutput, TooWideTextsAreCutAtTheChosenEnd) {
   }
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
+std::vector<std::string> output_lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -55,7 +55,7 @@ TEST(CliOutput, ATableFitsItsWidthByCuttingTheWidestColumns) {
   for (size_t width : {80u, 60u, 40u}) {
     std::ostringstream out;
     print_table(out, {false, width}, {{"工具"}, {"状态", Cut::end, 8}, {"位置", Cut::start, 10}}, rows);
-    const auto lines = lines_of(out.str());
+    const auto lines = output_lines(out.str());
     ASSERT_EQ(lines.size(), 3u);
     for (const std::string& line : lines) EXPECT_LE(display_width(line), width) << line;
     EXPECT_TRUE(lines[0].starts_with("工具")) << lines[0];

@@ -9,7 +9,7 @@
 namespace orvane::cli {
 namespace {
 
-constexpr const char* kKey = "sk-typed-on-the-line-5551234567890";
+constexpr const char* kTypedKey = "sk-typed-on-the-line-5551234567890";
 
 struct Parsed {
   std::vector<std::string> words;
@@ -65,7 +65,7 @@ struct Refused {
 };
 
 TEST(CliParse, UsageErrorsSayWhatIsWrongAndNeverRepeatAKey) {
-  const std::string key = kKey;
+  const std::string key = kTypedKey;
   const std::vector<Refused> cases = {
       // A key as a plain argument, in every spelling, is refused with how to pass it instead.
       {{"use", "codex", key}, "--key-stdin"},
@@ -145,7 +145,7 @@ TEST(CliParse, AGroupIsOneRowWithItsOwnTable) {
 TEST(CliParse, OnlyShortNameLikeWordsAreRepeated) {
   EXPECT_EQ(shown_word("codex"), "codex");
   EXPECT_EQ(shown_word("gpt-5.5_x"), "gpt-5.5_x");
-  EXPECT_EQ(shown_word(kKey), "");
+  EXPECT_EQ(shown_word(kTypedKey), "");
   EXPECT_EQ(shown_word("a b"), "");
   EXPECT_EQ(shown_word("键"), "");
   EXPECT_EQ(shown_word(""), "");

@@ -13,18 +13,18 @@
 namespace orvane {
 namespace {
 
-struct Row {
+struct UiRow {
   std::vector<std::string> args;
   std::string runs;
-  bool operator==(const Row&) const = default;
+  bool operator==(const UiRow&) const = default;
 };
 
-std::map<std::string, Row> ui_rows(const std::string& source) {
-  std::map<std::string, Row> rows;
+std::map<std::string, UiRow> ui_rows(const std::string& source) {
+  std::map<std::string, UiRow> rows;
   const std::regex row(R"((\w+): \{ args: \[([^\]]*)\], runs: '(now|pool)' \})");
   const std::regex key(R"('(\w+)')");
   for (auto it = std::sregex_iterator(source.begin(), source.end(), row); it != std::sregex_iterator(); ++it) {
-    Row r;
+    UiRow r;
     const std::string args = (*it)[2];
     for (auto k = std::sregex_iterator(args.begin(), args.end(), key); k != std::sregex_iterator(); ++k)
       r.args.push_back((*k)[1]);
@@ -37,13 +37,13 @@ std::map<std::string, Row> ui_rows(const std::string& source) {
 TEST(CommandTable, MatchesTheInterfaceCopy) {
   auto source = test::read_file(std::string(ORVANE_SOURCE_DIR) + "/ui/src/lib/commandTable.ts");
   ASSERT_TRUE(source) << "ui/src/lib/commandTable.ts is missing";
-  std::map<std::string, Row> ui = ui_rows(*source);
+  std::map<std::string, UiRow> ui = ui_rows(*source);
   // Window operations are answered by the window shell itself, not by the command table.
   ASSERT_TRUE(ui.erase("window")) << "the interface table has no `window` row";
 
-  std::map<std::string, Row> native;
+  std::map<std::string, UiRow> native;
   for (const Command& c : command_table()) {
-    Row r{{}, c.runs == Runs::now ? "now" : "pool"};
+    UiRow r{{}, c.runs == Runs::now ? "now" : "pool"};
     for (const ArgSpec& a : c.args) r.args.emplace_back(a.key);
     native[std::string(c.name)] = r;
   }

@@ -17,14 +17,14 @@ std::vector<LineRange> lines_of(std::string_view text, StartupSyntax syntax, std
   return lines;
 }
 
-struct Case {
+struct AssignmentCase {
   StartupSyntax syntax;
   const char* text;
   std::vector<LineRange> found;
 };
 
 TEST(EnvAssignments, RealAssignmentsOnly) {
-  const Case cases[] = {
+  const AssignmentCase cases[] = {
       // Shells: export, plain assignment, several names, declare/typeset with -x, after a keyword or ";".
       {shell, "export ANTHROPIC_BASE_URL=http://x\n", {{1, 1}}},
       {shell, "\n  ANTHROPIC_BASE_URL='a b'\n", {{2, 2}}},
@@ -76,7 +76,7 @@ TEST(EnvAssignments, RealAssignmentsOnly) {
       {pam, "ANTHROPIC_BASE_URL=http://x\n", {{1, 1}}},
       {pam, "ANTHROPIC_BASE_URL_OLD DEFAULT=x\n", {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(lines_of(c.text, c.syntax), c.found) << c.text;
+  for (const AssignmentCase& c : cases) EXPECT_EQ(lines_of(c.text, c.syntax), c.found) << c.text;
 }
 
 TEST(EnvAssignments, FunctionsBlocksAndWhatSharesTheLine) {

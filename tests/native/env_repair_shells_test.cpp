@@ -13,11 +13,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kKey = "sk-shell-table-0123456789abcdef";
+constexpr const char* kShellKey = "sk-shell-table-0123456789abcdef";
 
 enum class Setup { plain, hard_link, symlink };
 
-struct Row {
+struct ShellRow {
   const char* name;
   const char* sh;    // ~/.bashrc and ~/.zshrc (nullptr: none)
   const char* fish;  // ~/.config/fish/config.fish (nullptr: none)
@@ -27,8 +27,8 @@ struct Row {
 };
 
 // Every row also sets EDITOR=vim and KEEP_ME=yes and the alias ll after the named variable.
-const std::vector<Row>& rows() {
-  static const std::vector<Row> all = {
+const std::vector<ShellRow>& rows() {
+  static const std::vector<ShellRow> all = {
       {"lone_export_in_if",
        "if [ -z \"$NO_KEYS\" ]; then\n  export OPENAI_API_KEY={key}\nfi\nexport EDITOR=vim KEEP_ME=yes\nalias ll='ls -l'\n",
        "if not set -q NO_KEYS\n  set -gx OPENAI_API_KEY {key}\nend\nset -gx EDITOR vim\nset -gx KEEP_ME yes\nalias ll 'ls -l'\n"},
@@ -71,7 +71,7 @@ const std::vector<Row>& rows() {
 }
 
 std::string with_key(std::string text) {
-  for (size_t at; (at = text.find("{key}")) != std::string::npos;) text.replace(at, 5, kKey);
+  for (size_t at; (at = text.find("{key}")) != std::string::npos;) text.replace(at, 5, kShellKey);
   return text;
 }
 
@@ -108,14 +108,14 @@ std::string new_shell_shows(const Shell& shell, const fs::path& home) {
   return shown;
 }
 
-void PrintTo(const Row& row, std::ostream* out) {
+void PrintTo(const ShellRow& row, std::ostream* out) {
   *out << row.name;
 }
 
-class RepairedStartupFile : public ::testing::TestWithParam<Row> {};
+class RepairedStartupFile : public ::testing::TestWithParam<ShellRow> {};
 
 TEST_P(RepairedStartupFile, StillRunsWithOnlyTheVariableGone) {
-  const Row& row = GetParam();
+  const ShellRow& row = GetParam();
   test::DoctorPlace place;
   test::TempDir system_root;  // no system files
   std::vector<const Shell*> used;
@@ -139,7 +139,7 @@ TEST_P(RepairedStartupFile, StillRunsWithOnlyTheVariableGone) {
   for (const auto& [relative, text] : row.more_files) place.write(relative, with_key(text));
   if (used.empty()) GTEST_SKIP() << "none of bash, zsh and fish is installed";
 
-  const std::string before = row.at_start_up ? std::string(kKey) + "|vim|yes +ll" : "unset|vim|yes +ll";
+  const std::string before = row.at_start_up ? std::string(kShellKey) + "|vim|yes +ll" : "unset|vim|yes +ll";
   for (const Shell* shell : used) ASSERT_EQ(new_shell_shows(*shell, place.home.path()), before) << shell->program;
 
   auto repaired = clear_env_variable("OPENAI_API_KEY", {place.home.path(), system_root.path()});
@@ -168,7 +168,7 @@ TEST_P(RepairedStartupFile, StillRunsWithOnlyTheVariableGone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RepairedStartupFile, ::testing::ValuesIn(rows()),
-                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ShellRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orvane

@@ -57,7 +57,7 @@ const Fill kFills[] = {
     {"equals", "k=v "},
 };
 
-constexpr std::string_view kKey = "sk-live-0123456789abcdefXYZ9";
+constexpr std::string_view kLongLineKey = "sk-live-0123456789abcdefXYZ9";
 
 TEST(LongLines, MaskerAndDiffKeepSecretsMasked) {
   for (const Fill& fill : kFills)
@@ -69,13 +69,13 @@ TEST(LongLines, MaskerAndDiffKeepSecretsMasked) {
             noise,
             "OPENAI_API_KEY=" + noise + "tail9",
             "  \"api_key\": \"" + noise + "tail9\",",
-            noise + " " + std::string(kKey) + " " + noise,
+            noise + " " + std::string(kLongLineKey) + " " + noise,
         };
-        const std::vector<std::string> masked = mask_secret_lines(lines, {std::string(kKey)});
+        const std::vector<std::string> masked = mask_secret_lines(lines, {std::string(kLongLineKey)});
         ASSERT_EQ(masked.size(), lines.size());
-        EXPECT_EQ(masked[3].find(kKey), std::string::npos);
+        EXPECT_EQ(masked[3].find(kLongLineKey), std::string::npos);
         const std::string diff = unified_diff({"model = \"a\""}, masked, "a", "b");
-        EXPECT_EQ(diff.find(kKey), std::string::npos);
+        EXPECT_EQ(diff.find(kLongLineKey), std::string::npos);
         if (fill.one_value) {
           EXPECT_EQ(masked[1], "OPENAI_API_KEY=****ail9");
           EXPECT_EQ(masked[2], "  \"api_key\": \"****ail9\",");
@@ -92,14 +92,14 @@ TEST(LongLines, VerifyOutputReaders) {
       on_small_stack([&] {
         const std::string noise = repeated(fill.unit, length);
         const std::string said = "Error: 401 {\"error\":{\"message\":\"" + noise + "\"}} " + noise + " " +
-                                 std::string(kKey) + "\n" + noise + "\n";
+                                 std::string(kLongLineKey) + "\n" + noise + "\n";
         const Failure failure = explain_failure(said, 1, false, Route::relay);
         EXPECT_EQ(failure.reason, "密钥无效");
         const std::string file =
-            "OPENAI_API_KEY=" + std::string(kKey) + "\n" + noise + "\nkey: " + noise + "\n";
+            "OPENAI_API_KEY=" + std::string(kLongLineKey) + "\n" + noise + "\nkey: " + noise + "\n";
         const std::vector<std::string> secrets = secrets_in(file);
-        EXPECT_NE(std::find(secrets.begin(), secrets.end(), kKey), secrets.end());
-        EXPECT_EQ(mask_secret_text(said, secrets).find(kKey), std::string::npos);
+        EXPECT_NE(std::find(secrets.begin(), secrets.end(), kLongLineKey), secrets.end());
+        EXPECT_EQ(mask_secret_text(said, secrets).find(kLongLineKey), std::string::npos);
         EXPECT_FALSE(plain_lines(said).empty());
       });
     }

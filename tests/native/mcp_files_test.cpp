@@ -81,7 +81,7 @@ std::string seeded_file(const McpPlace& place) {
   return document.dump(4);
 }
 
-McpServer stdio_server() {
+McpServer stdio_definition() {
   McpServer s;
   s.name = "orv-files";
   s.command = "npx";
@@ -154,7 +154,7 @@ TEST_P(McpFilesTest, OnlyTheManagedServerChangesInEveryTool) {
         ASSERT_TRUE(entries.contains(name)) << name << " missing in\n" << text;
         auto read_back = server_from_entry(place, name, entries[name]);
         ASSERT_TRUE(read_back);
-        EXPECT_TRUE(same_definition(*read_back, name == "orv-web" ? http_server(place) : stdio_server())) << text;
+        EXPECT_TRUE(same_definition(*read_back, name == "orv-web" ? http_server(place) : stdio_definition())) << text;
         entries.erase(name);
       }
       if (!seeded) {
@@ -187,7 +187,7 @@ TEST_P(McpFilesTest, OnlyTheManagedServerChangesInEveryTool) {
       ASSERT_TRUE(done) << action << ": " << done.error();
     };
 
-    step("add stdio", [&] { return add_mcp_server(definition(stdio_server(), std::string(record->id))); });
+    step("add stdio", [&] { return add_mcp_server(definition(stdio_definition(), std::string(record->id))); });
     check_rest({"orv-files"});
     ASSERT_TRUE(place.http || place.sse) << "takes no remote server";
     step("add remote", [&] { return add_mcp_server(definition(http_server(place), std::string(record->id))); });

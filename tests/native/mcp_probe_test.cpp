@@ -17,7 +17,7 @@ namespace {
 
 const std::string kServerScript = std::string(ORVANE_SOURCE_DIR) + "/tests/mcp/test-mcp-server.mjs";
 
-std::string node() {
+std::string node_program() {
   static const std::string path = search_path("node").value_or("");
   return path;
 }
@@ -25,7 +25,7 @@ std::string node() {
 McpServer stdio_server(std::vector<std::string> extra = {}) {
   McpServer server;
   server.name = "test";
-  server.command = node();
+  server.command = node_program();
   server.args = {kServerScript};
   server.args.insert(server.args.end(), extra.begin(), extra.end());
   return server;
@@ -38,7 +38,7 @@ std::vector<std::string> tool_names(const McpProbeResult& result) {
 }
 
 // Whether the process is gone (or only a zombie waiting for its parent to collect it).
-bool process_ended(pid_t pid) {
+bool child_ended(pid_t pid) {
   if (::kill(pid, 0) != 0) return true;
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
@@ -51,7 +51,7 @@ bool process_ended(pid_t pid) {
 class RemoteServer {
  public:
   explicit RemoteServer(const std::vector<std::string>& mode) {
-    std::vector<std::string> argv = {node(), kServerScript};
+    std::vector<std::string> argv = {node_program(), kServerScript};
     argv.insert(argv.end(), mode.begin(), mode.end());
     auto started = platform::PipedChild::start(argv);
     EXPECT_TRUE(started);
@@ -69,7 +69,7 @@ class RemoteServer {
 class McpProbeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (node().empty()) GTEST_SKIP() << "Node.js is not installed";
+    if (node_program().empty()) GTEST_SKIP() << "Node.js is not installed";
   }
 };
 
@@ -86,8 +86,8 @@ TEST_F(McpProbeTest, StdioServerListsItsToolsAndLeavesNoProcessBehind) {
   auto pid = test::read_file(pid_file);
   ASSERT_TRUE(pid);
   const pid_t grandchild = std::stoi(*pid);
-  for (int i = 0; i < 100 && !process_ended(grandchild); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_TRUE(process_ended(grandchild)) << "the process the server started is still running";
+  for (int i = 0; i < 100 && !child_ended(grandchild); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(child_ended(grandchild)) << "the process the server started is still running";
 }
 
 TEST_F(McpProbeTest, RemoteServersOverStreamableHttpAndSse) {

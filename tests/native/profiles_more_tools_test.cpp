@@ -20,9 +20,9 @@ using test::ProfileHome;
 using test::relay_root;
 using test::relay_url;
 
-constexpr const char* kKey = "sk-relay-key-7f3a9c41";
+constexpr const char* kRelayKey = "sk-relay-key-7f3a9c41";
 
-struct Case {
+struct ToolCase {
   const char* tool;
   const char* file;               // the file that holds the key, route and model
   bool anthropic_root;            // written as the relay's root, without /v1
@@ -30,8 +30,8 @@ struct Case {
   std::vector<const char*> kept;  // what of it must still be there
 };
 
-const std::vector<Case>& cases() {
-  static const std::vector<Case> table = {
+const std::vector<ToolCase>& cases() {
+  static const std::vector<ToolCase> table = {
       {"kimicode",
        ".kimi-code/config.toml",
        false,
@@ -97,14 +97,14 @@ const std::vector<Case>& cases() {
   return table;
 }
 
-void expect_written(const ProfileHome& home, const Case& c, const std::string& model) {
+void expect_written(const ProfileHome& home, const ToolCase& c, const std::string& model) {
   const std::string text = home.read(c.file);
   const std::string relay = c.anthropic_root ? relay_root() : relay_url();
   EXPECT_NE(text.find(relay), std::string::npos) << c.tool << ": relay\n" << text;
   if (c.anthropic_root) {
     EXPECT_EQ(text.find(relay_url()), std::string::npos) << c.tool << ": no /v1\n" << text;
   }
-  EXPECT_NE(text.find(kKey), std::string::npos) << c.tool << ": key";
+  EXPECT_NE(text.find(kRelayKey), std::string::npos) << c.tool << ": key";
   EXPECT_NE(text.find(model), std::string::npos) << c.tool << ": model";
   EXPECT_EQ(test::mode_of(home / c.file), 0600u) << c.tool;
   EXPECT_EQ(recognise_route(text), Route::relay) << c.tool;
@@ -114,20 +114,20 @@ void expect_written(const ProfileHome& home, const Case& c, const std::string& m
 }
 
 TEST(MoreToolProfiles, FromAnEmptyHome) {
-  for (const Case& c : cases()) {
+  for (const ToolCase& c : cases()) {
     ProfileHome home;
-    ASSERT_EQ(home.apply(c.tool, kKey, "model-a"), "ok") << c.tool;
+    ASSERT_EQ(home.apply(c.tool, kRelayKey, "model-a"), "ok") << c.tool;
     expect_written(home, c, "model-a");
   }
 }
 
 TEST(MoreToolProfiles, OverTheUsersFileKeepsItsSettings) {
-  for (const Case& c : cases()) {
+  for (const ToolCase& c : cases()) {
     ProfileHome home;
     home.write(c.file, c.existing);
     ::chmod((home / c.file).c_str(), 0644);
-    ASSERT_EQ(home.apply(c.tool, kKey, "model-a"), "ok") << c.tool;
-    ASSERT_EQ(home.apply(c.tool, kKey, "model-b"), "ok") << c.tool;
+    ASSERT_EQ(home.apply(c.tool, kRelayKey, "model-a"), "ok") << c.tool;
+    ASSERT_EQ(home.apply(c.tool, kRelayKey, "model-b"), "ok") << c.tool;
     expect_written(home, c, "model-b");
     const std::string text = home.read(c.file);
     for (const char* kept : c.kept)
@@ -141,10 +141,10 @@ TEST(MoreToolProfiles, OverTheUsersFileKeepsItsSettings) {
 }
 
 TEST(MoreToolProfiles, HistoryShowsTheKeyMasked) {
-  for (const Case& c : cases()) {
+  for (const ToolCase& c : cases()) {
     ProfileHome home;
     home.write(c.file, c.existing);
-    ASSERT_EQ(home.apply(c.tool, kKey, "model-a"), "ok") << c.tool;
+    ASSERT_EQ(home.apply(c.tool, kRelayKey, "model-a"), "ok") << c.tool;
     const Command* list = find_command("list_config_history");
     auto list_args = decode_args(*list, Json{{"toolId", c.tool}});
     ASSERT_TRUE(list_args);
@@ -157,7 +157,7 @@ TEST(MoreToolProfiles, HistoryShowsTheKeyMasked) {
     ASSERT_TRUE(files) << c.tool;
     const std::string shown = files->dump();
     EXPECT_NE(shown.find("model-a"), std::string::npos) << c.tool;
-    EXPECT_EQ(shown.find(kKey), std::string::npos) << c.tool << ": the key shows\n" << shown;
+    EXPECT_EQ(shown.find(kRelayKey), std::string::npos) << c.tool << ": the key shows\n" << shown;
     EXPECT_NE(shown.find("****9c41"), std::string::npos) << c.tool << ": masked key missing\n" << shown;
   }
 }
@@ -165,8 +165,8 @@ TEST(MoreToolProfiles, HistoryShowsTheKeyMasked) {
 TEST(MoreToolProfiles, SharedListsKeepTheUsersEntriesAfterOurs) {
   ProfileHome home;
   home.write(".copilot/providers.json", cases()[1].existing);
-  ASSERT_EQ(home.apply("copilot", kKey, "gpt-5.5"), "ok");
-  ASSERT_EQ(home.apply("copilot", kKey, "gpt-5.4"), "ok");
+  ASSERT_EQ(home.apply("copilot", kRelayKey, "gpt-5.5"), "ok");
+  ASSERT_EQ(home.apply("copilot", kRelayKey, "gpt-5.4"), "ok");
   const Json providers = Json::parse(home.read(".copilot/providers.json"));
   ASSERT_EQ(providers["providers"].size(), 2u);
   EXPECT_EQ(providers["providers"][0]["name"], "ov");
@@ -176,7 +176,7 @@ TEST(MoreToolProfiles, SharedListsKeepTheUsersEntriesAfterOurs) {
   EXPECT_EQ(Json::parse(home.read(".copilot/settings.json"))["model"], "ov/gpt-5.4");
 
   home.write(".factory/settings.json", cases()[6].existing);
-  ASSERT_EQ(home.apply("droid", kKey, "claude-sonnet-5"), "ok");
+  ASSERT_EQ(home.apply("droid", kRelayKey, "claude-sonnet-5"), "ok");
   const Json droid = Json::parse(home.read(".factory/settings.json"));
   ASSERT_EQ(droid["customModels"].size(), 2u);
   EXPECT_EQ(droid["customModels"][1]["model"], "llama3");
@@ -203,7 +203,7 @@ TEST(MoreToolProfiles, CrushBlockIsReplacedInPlaceAndValuesAreQuoted) {
 TEST(MoreToolProfiles, KiloEditsTheFileKiloAlreadyReads) {
   ProfileHome home;
   home.write(".config/kilo/opencode.json", R"({"theme": "nord"})");
-  ASSERT_EQ(home.apply("kilo", kKey, "glm-5"), "ok");
+  ASSERT_EQ(home.apply("kilo", kRelayKey, "glm-5"), "ok");
   EXPECT_FALSE(fs::exists(home / ".config/kilo/kilo.json"));
   const Json config = Json::parse(home.read(".config/kilo/opencode.json"));
   EXPECT_EQ(config["theme"], "nord");
@@ -220,7 +220,7 @@ TEST(MoreToolProfiles, PiKeyIsWrittenAsALiteral) {
 
 TEST(MoreToolProfiles, KimiOfficialRouteIsMoonshotsOpenPlatform) {
   ProfileHome home;
-  ASSERT_EQ(home.apply("kimicode", kKey, "kimi-k3", "official"), "ok");
+  ASSERT_EQ(home.apply("kimicode", kRelayKey, "kimi-k3", "official"), "ok");
   const std::string text = home.read(".kimi-code/config.toml");
   EXPECT_NE(text.find("https://api.moonshot.cn/v1"), std::string::npos) << text;
   EXPECT_EQ(recognise_route(text), Route::official);
@@ -229,7 +229,7 @@ TEST(MoreToolProfiles, KimiOfficialRouteIsMoonshotsOpenPlatform) {
 
 TEST(MoreToolProfiles, ClineEntryIsStampedWithTheTimeOfWriting) {
   ProfileHome home;
-  ASSERT_EQ(home.apply("cline", kKey, "gpt-5.5"), "ok");
+  ASSERT_EQ(home.apply("cline", kRelayKey, "gpt-5.5"), "ok");
   const Json entry =
       Json::parse(home.read(".cline/data/settings/providers.json"))["providers"]["openai-compatible"];
   const std::string stamp = entry["updatedAt"];
