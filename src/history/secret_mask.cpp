@@ -303,12 +303,12 @@ bool word_is_one_of(std::string_view word, std::initializer_list<std::string_vie
 bool is_secret_name(std::string_view name) {
   // The name's words, split at "_", "-", ".", blanks and where camelCase turns upper, read in place (a line
   // may hold hundreds of thousands of names).
+  const auto is_alnum_at = [&](size_t k) {
+    const char c = name[k];
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  };
   std::string_view previous, last;  // last: the last word that is not all digits
   for (size_t i = 0; i < name.size();) {
-    const auto is_alnum_at = [&](size_t k) {
-      const char c = name[k];
-      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    };
     if (!is_alnum_at(i)) {
       ++i;
       continue;
