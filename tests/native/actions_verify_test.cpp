@@ -85,14 +85,14 @@ bool ended(pid_t pid) {
 class Verify : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!node) GTEST_SKIP() << "Node.js is not on PATH; the fake tools need it";
+    if (!test::kNode) GTEST_SKIP() << "Node.js is not on PATH; the fake tools need it";
   }
 
   // The fake tool `id` on the PATH, and its profile written for `base_url` with `key` and `model`.
   void install(const std::string& id) {
     test::write_fake_executable(
         bin.path(), fake_of(id).command,
-        "exec '" + *node + "' '" + ORVANE_SOURCE_DIR + "/tests/fake-tools/tool.mjs' " + id + " \"$@\"\n");
+        "exec '" + *test::kNode + "' '" + ORVANE_SOURCE_DIR + "/tests/fake-tools/tool.mjs' " + id + " \"$@\"\n");
   }
   void configure(const std::string& id, const std::string& base_url, const std::string& key,
                  std::string model = "") {
@@ -100,8 +100,6 @@ class Verify : public ::testing::Test {
     ASSERT_TRUE(write_profile(id, base_url, key, model)) << id;
   }
 
-  // Looked up before PATH below is narrowed to the fake tools.
-  std::optional<std::string> node = search_path("node");
   test::ProfileHome home;
   test::TempDir bin, tmp;
   test::ScopedEnv path{"PATH", bin.path().string()};

@@ -19,9 +19,6 @@ using nlohmann::json;
 using test::CliRun;
 using test::run_cli;
 
-// Looked up before any test narrows PATH to its fake programs.
-const std::optional<std::string> stand_in_node = search_path("node");
-
 struct ChosenPath : ::testing::Test, test::HeadlessPlace {
   test::TempDir elsewhere;  // a folder no list of install places knows
 
@@ -71,12 +68,12 @@ TEST_F(ChosenPath, WhatCannotBeTheToolIsRefusedAndNothingIsStored) {
 }
 
 TEST_F(ChosenPath, IsDetectedVerifiedAndLaunchedFromThereUntilForgotten) {
-  if (!stand_in_node) GTEST_SKIP() << "Node.js is not on PATH; the stand-in tool needs it";
+  if (!test::kNode) GTEST_SKIP() << "Node.js is not on PATH; the stand-in tool needs it";
   // A wrapper under a name of its own, in a folder that is not on PATH.
   const fs::path wrapper = test::write_fake_executable(
       elsewhere.path(), "codex-wrapper",
       "[ $# -eq 0 ] && { echo \"$0\" > '" + (elsewhere.path() / "launched").string() + "'; exit 0; }\n"
-      "exec '" + *stand_in_node + "' '" + ORVANE_SOURCE_DIR + "/tests/fake-tools/tool.mjs' codex \"$@\"\n");
+      "exec '" + *test::kNode + "' '" + ORVANE_SOURCE_DIR + "/tests/fake-tools/tool.mjs' codex \"$@\"\n");
 
   ASSERT_EQ(set_path("codex", wrapper.string()).exit_status, 0);
   EXPECT_EQ(test::mode_of(settings_file()), 0600u);

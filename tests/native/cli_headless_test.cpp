@@ -24,9 +24,6 @@ using test::run_cli;
 using test::kGoodKey;
 using test::kWrongKey;
 
-// Looked up before any test narrows PATH to its fake programs.
-const std::optional<std::string> fake_tool_node = search_path("node");
-
 struct CliHeadless : ::testing::Test, test::HeadlessPlace {
   fs::path codex_file(const std::string& name) const { return home.path() / ".codex" / name; }
   std::string read_text(const fs::path& path) const { return test::read_file(path).value_or("<missing>"); }
@@ -53,9 +50,9 @@ size_t widest_line(const std::string& text) {
 }
 
 TEST_F(CliHeadless, UseVerifyHistoryDiffAndUndo) {
-  if (!fake_tool_node) GTEST_SKIP() << "Node.js is not on PATH; the fake tools need it";
+  if (!test::kNode) GTEST_SKIP() << "Node.js is not on PATH; the fake tools need it";
   test::write_fake_executable(bin.path(), "codex",
-                              "exec '" + *fake_tool_node + "' '" + ORVANE_SOURCE_DIR + "/tests/fake-tools/tool.mjs' codex \"$@\"\n");
+                              "exec '" + *test::kNode + "' '" + ORVANE_SOURCE_DIR + "/tests/fake-tools/tool.mjs' codex \"$@\"\n");
   test::StubRelay relay;
 
   ASSERT_EQ(use_codex(kGoodKey).exit_status, 0);

@@ -18,9 +18,6 @@ using test::CliRun;
 using test::run_cli;
 
 constexpr const char* kSecret = "sk-mcp-secret-value-0042-7f3e9a";  // longer than any word an error repeats
-const std::string kTestServerScript = std::string(ORVANE_SOURCE_DIR) + "/tests/mcp/test-mcp-server.mjs";
-// Looked up before any test narrows PATH.
-const std::optional<std::string> server_node = search_path("node");
 
 struct CliMcp : ::testing::Test, test::HeadlessPlace {
   std::string read_text(const fs::path& relative) const {
@@ -33,9 +30,9 @@ struct CliMcp : ::testing::Test, test::HeadlessPlace {
 };
 
 TEST_F(CliMcp, AddSwitchTestAndRemoveThroughTheToolsFiles) {
-  if (!server_node) GTEST_SKIP() << "Node.js is not on PATH; the test server needs it";
+  if (!test::kNode) GTEST_SKIP() << "Node.js is not on PATH; the test server needs it";
   set("ORV_MCP_KEY", kSecret);
-  CliRun added = run_cli({"mcp", "add", "probe", "--command", *server_node, "--arg", kTestServerScript, "--env",
+  CliRun added = run_cli({"mcp", "add", "probe", "--command", *test::kNode, "--arg", test::kMcpTestServer, "--env",
                           "ORV_MCP_KEY", "--tool", "claude", "--tool", "continuecli"});
   ASSERT_EQ(added.exit_status, 0) << added.err;
   EXPECT_EQ(added.out, "已添加 MCP 服务 probe，已为 Claude Code、Continue CLI 开启。\n");

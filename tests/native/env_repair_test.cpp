@@ -35,12 +35,6 @@ std::string today() {
   return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d", &tm));
 }
 
-unsigned mode_of(const fs::path& path) {
-  struct stat st {};
-  ::stat(path.c_str(), &st);
-  return st.st_mode & 07777;
-}
-
 // What an interactive shell started on the fake HOME prints for the variable ("unset" when it has none).
 std::string shell_sees(const std::string& shell) {
   auto run = run_with_time_limit({shell, "-ic", "echo ${ANTHROPIC_BASE_URL-unset}"}, 20);
@@ -115,14 +109,14 @@ TEST(EnvRepair, CommentsOutTheDefinitionAndBacksItUp) {
     expected.replace(expected.find(line), line.size(), commented_out(line, today()));
     EXPECT_EQ(test::read_file(zshrc), expected) << c.label;
     EXPECT_EQ(fs::is_symlink(zshrc), c.symlinked) << c.label;
-    EXPECT_EQ(mode_of(target), static_cast<unsigned>(c.mode)) << c.label;
+    EXPECT_EQ(test::mode_of(target), static_cast<unsigned>(c.mode)) << c.label;
 
     const fs::path backup = place.home.path() / ".orvane/repair-backup.txt";
     auto saved = test::read_file(backup);
     ASSERT_TRUE(saved) << c.label;
     EXPECT_NE(saved->find(zshrc.string() + ":12: " + line + "\n"), std::string::npos) << *saved;
-    EXPECT_EQ(mode_of(backup), 0600u);
-    EXPECT_EQ(mode_of(backup.parent_path()), 0700u);
+    EXPECT_EQ(test::mode_of(backup), 0600u);
+    EXPECT_EQ(test::mode_of(backup.parent_path()), 0700u);
 
     // A second repair finds nothing left to change.
     EXPECT_EQ(repair("env:ANTHROPIC_BASE_URL"), "没有找到 ANTHROPIC_BASE_URL 的定义，无需清除。");

@@ -19,12 +19,6 @@ namespace {
 
 using test::ProfileHome;
 
-unsigned file_mode(const fs::path& path) {
-  struct stat st {};
-  ::stat(path.c_str(), &st);
-  return st.st_mode & 07777;
-}
-
 WriteResult write_both(const fs::path& a, const fs::path& b) {
   if (auto written = write_text_file(a, "a=2\n"); !written) return written;
   return write_text_file(b, "{\"new\":true}");
@@ -65,11 +59,11 @@ TEST(ConfigHistory, AnEntryKeepsBytesAndModesBeforeAndWhatWasWritten) {
   EXPECT_EQ(load_entry(entry.id)->files[1].after, entry.files[1].after);
 
   // Only the owner may enter the folders or read the entries: they hold the files' keys.
-  EXPECT_EQ(file_mode(home.history_dir().parent_path()), 0700u);
-  EXPECT_EQ(file_mode(home.history_dir()), 0700u);
-  EXPECT_EQ(file_mode(home.history_dir() / "codex"), 0700u);
+  EXPECT_EQ(test::mode_of(home.history_dir().parent_path()), 0700u);
+  EXPECT_EQ(test::mode_of(home.history_dir()), 0700u);
+  EXPECT_EQ(test::mode_of(home.history_dir() / "codex"), 0700u);
   for (const auto& file : fs::recursive_directory_iterator(home.history_dir() / "codex"))
-    EXPECT_EQ(file_mode(file.path()), file.is_directory() ? 0700u : 0600u) << file.path();
+    EXPECT_EQ(test::mode_of(file.path()), file.is_directory() ? 0700u : 0600u) << file.path();
 }
 
 TEST(ConfigHistory, WhenRecordingFailsTheChangeDoesNotRun) {
@@ -232,7 +226,7 @@ TEST(ConfigHistory, AFolderOfTheFirstLayoutIsConvertedOnce) {
   EXPECT_TRUE(fs::exists(dir / "index.json"));
   ASSERT_TRUE(restore_config(entries[0].id, false).has_value());
   EXPECT_EQ(home.read(".codex/config.toml"), "model = \"o3\"\n");
-  EXPECT_EQ(file_mode(config), 0644u);
+  EXPECT_EQ(test::mode_of(config), 0644u);
 }
 
 TEST(ConfigHistory, EntryIdsFromOutsideNeverLeaveTheHistoryFolder) {

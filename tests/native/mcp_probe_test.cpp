@@ -15,18 +15,11 @@
 namespace orvane {
 namespace {
 
-const std::string kServerScript = std::string(ORVANE_SOURCE_DIR) + "/tests/mcp/test-mcp-server.mjs";
-
-std::string node_program() {
-  static const std::string path = search_path("node").value_or("");
-  return path;
-}
-
 McpServer stdio_server(std::vector<std::string> extra = {}) {
   McpServer server;
   server.name = "test";
-  server.command = node_program();
-  server.args = {kServerScript};
+  server.command = test::kNode.value_or("");
+  server.args = {test::kMcpTestServer};
   server.args.insert(server.args.end(), extra.begin(), extra.end());
   return server;
 }
@@ -51,7 +44,7 @@ bool child_ended(pid_t pid) {
 class RemoteServer {
  public:
   explicit RemoteServer(const std::vector<std::string>& mode) {
-    std::vector<std::string> argv = {node_program(), kServerScript};
+    std::vector<std::string> argv = {test::kNode.value_or(""), test::kMcpTestServer};
     argv.insert(argv.end(), mode.begin(), mode.end());
     auto started = platform::PipedChild::start(argv);
     EXPECT_TRUE(started);
@@ -69,7 +62,7 @@ class RemoteServer {
 class McpProbeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (node_program().empty()) GTEST_SKIP() << "Node.js is not installed";
+    if (!test::kNode) GTEST_SKIP() << "Node.js is not installed";
   }
 };
 

@@ -25,7 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 // Looked up before any test narrows PATH to its fakes.
-const std::optional<std::string> kNode = search_path("node");
 constexpr const char* kModel = "gpt-5.5";
 
 bool is_app(const ToolRecord& record) {
@@ -48,7 +47,7 @@ struct RecordPlace : test::FakePrograms {
   void install(const ToolRecord& tool) const {
     if (!tool.command.empty() && !is_app(tool)) {
       test::write_fake_executable(bin.path(), std::string(tool.command),
-                                  "exec '" + kNode.value_or("node") + "' '" + ORVANE_SOURCE_DIR +
+                                  "exec '" + test::kNode.value_or("node") + "' '" + ORVANE_SOURCE_DIR +
                                       "/tests/fake-tools/tool.mjs' " + std::string(tool.id) + " \"$@\"\n");
     } else if (!tool.command.empty()) {
       record(std::string(tool.command));
@@ -70,7 +69,7 @@ struct RecordPlace : test::FakePrograms {
 class Records : public ::testing::TestWithParam<const ToolRecord*> {
  protected:
   void SetUp() override {
-    if (!kNode) GTEST_SKIP() << "Node.js is not on PATH; the stand-in tools need it";
+    if (!test::kNode) GTEST_SKIP() << "Node.js is not on PATH; the stand-in tools need it";
   }
   const ToolRecord& tool() const {
     return *GetParam();

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "catalogue/probe.h"
+
 namespace orvane::test {
 
 TempDir::TempDir() {
@@ -77,5 +79,8 @@ fs::path write_fake_executable(const fs::path& dir, const std::string& name, con
   fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
   return path;
 }
+
+const std::optional<std::string> kNode = search_path("node");
+const std::string kMcpTestServer = std::string(ORVANE_SOURCE_DIR) + "/tests/mcp/test-mcp-server.mjs";
 
 }  // namespace orvane::test

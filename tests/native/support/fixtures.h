@@ -55,4 +55,10 @@ int closed_loopback_port();
 // Writes an executable shell script `dir/name` whose body is `script` (a "#!/bin/sh" line is prepended).
 fs::path write_fake_executable(const fs::path& dir, const std::string& name, const std::string& script);
 
+// Node.js on the PATH the tests were started with (looked up before any test narrows PATH to its fake
+// programs), for the stand-in tools and the MCP test server; none when it is not installed.
+extern const std::optional<std::string> kNode;
+// The MCP server the tests start with Node.js (stdio, or HTTP and SSE with its flags).
+extern const std::string kMcpTestServer;
+
 }  // namespace orvane::test
