@@ -18,6 +18,7 @@
 #include "diagnosis/diagnose.h"
 #include "diagnosis/env_repair.h"
 #include "history/config_history.h"
+#include "history/history_commands.h"
 #include "history/history_store.h"
 #include "history/restore_config.h"
 #include "profiles/apply_profile.h"
@@ -87,6 +88,20 @@ std::string big_claude_json(double megabytes) {
 void real_sized_history(const fs::path& home) {
   std::printf("\nhistory with a 5.6 MB ~/.claude.json, 50 entries on each writable tool\n");
   std::ofstream(home / ".claude.json") << big_claude_json(5.6);
+  // The first apply over the user's file: its diff shows the members written, not the whole file again.
+  (void)orvane::apply_tool_profile("claude", "sk-bench-1234", "gpt-5.9", "relay");
+  orvane::Args first_apply;
+  first_apply.values["entryId"] = orvane::load_entries(std::string("claude")).front().id;
+  std::size_t diff_bytes = 0, diff_lines = 0;
+  if (auto diff = orvane::config_history_diff_command(first_apply))
+    for (const auto& file : *diff) {
+      const std::string text = file.value("diff", "");
+      diff_bytes += text.size();
+      for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+        if (at + 1 < text.size() && (text[at + 1] == '+' || text[at + 1] == '-')) ++diff_lines;
+    }
+  std::printf("first claude apply over the 5.6 MB file: history diff %zu bytes, %zu changed lines (with the headers)\n",
+              diff_bytes, diff_lines);
   std::vector<std::string> tools;
   for (const orvane::ToolRecord& record : orvane::tool_records())
     if (!record.writer.empty() && !record.windows_only) tools.emplace_back(record.id);

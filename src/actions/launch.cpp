@@ -99,6 +99,8 @@ std::optional<std::string> configured_model(const ToolDescriptor& tool, const fs
 }
 
 std::optional<std::string> model_in_home(const ToolDescriptor& tool, const fs::path& home) {
+  if (tool.config && tool.config->base == FileAt::Base::xdg_config)
+    if (auto path = file_path(*tool.config)) return configured_model(tool, *path);
   if (!tool.config || tool.config->base != FileAt::Base::home) return std::nullopt;
   return configured_model(tool, file_under(home, *tool.config));
 }

@@ -49,6 +49,10 @@ std::optional<VerifyForm> verify_form(std::string_view id, const std::filesystem
   for (const auto& [name, value] : run.quiet_env) form.env.emplace_back(name, value);
   for (const auto& [name, value] : run.retry_env) form.env.emplace_back(name, value);
   form.secret_files.assign(run.secret_files.begin(), run.secret_files.end());
+  // The files the writer fills, wherever the environment puts them (absolute paths stay as they are
+  // under the home folder).
+  for (const FileAt& file : record->files)
+    if (auto path = file_path(file)) form.secret_files.push_back(path->string());
   form.settings_var = run.settings_var;
   form.settings_json = run.settings_json;
   for (const auto& [path, text] : run.work_files) form.work_files.emplace_back(path, text);

@@ -35,7 +35,9 @@ const std::vector<Command>& command_table() {
        {{"toolId", ArgType::text},
         {"key", ArgType::text},
         {"model", ArgType::text},
-        {"route", ArgType::optional_text}},
+        {"route", ArgType::optional_text},
+        // The user chose to replace a configuration file Orvane cannot edit in place.
+        {"replace", ArgType::optional_flag}},
        Runs::now,
        apply_tool_profile_command},
       // The key already in the tool's files: masked, in the clear only with "reveal" (the user keeps it).

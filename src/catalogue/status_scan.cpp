@@ -41,7 +41,7 @@ ToolStatus scan_without_version(const ToolDescriptor& tool) {
   std::optional<std::string> model;
   if (config)
     if (auto text = read_text_file(*config)) {
-      status.config_error = config_parse_error(tool.config_format, *text).value_or("");
+      status.config_error = config_parse_error(tool.config_format, *text, tool.config ? tool.config->json : json_edit::Dialect::strict).value_or("");
       if (status.config_error.empty()) route = recognise_route(*text);
       model = read_model(tool.id, *text);
     }

@@ -42,7 +42,8 @@ Value texts(const std::vector<std::string_view>& list) {
 Value mcp_entry(const McpPlace& place) {
   std::filesystem::path base = place.file.base == FileAt::Base::app_settings
                                    ? platform::app_settings_dir_for(platform::current_flavour(), "~", std::nullopt)
-                                   : std::filesystem::path("~");
+                               : place.file.base == FileAt::Base::xdg_config ? std::filesystem::path("~/.config")
+                                                                            : std::filesystem::path("~");
   Value kinds = Value::array();
   if (place.stdio) kinds.push_back("stdio");
   if (place.http) kinds.push_back("http");

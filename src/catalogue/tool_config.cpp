@@ -10,6 +10,7 @@
 #include "app/settings.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/tool_records.h"
+#include "formats/json_edit.h"
 
 namespace orvane {
 namespace {
@@ -117,13 +118,18 @@ std::optional<std::string> first_string(const Doc& doc, const ModelKey& key, At 
   return std::nullopt;
 }
 
-std::optional<std::string> text_at_paths(const ModelKey& key, ConfigFormat format, const std::string& text) {
+json_edit::Dialect dialect_of(const ToolRecord& record) {
+  return record.config ? record.config->json : json_edit::Dialect::strict;
+}
+
+std::optional<std::string> text_at_paths(const ModelKey& key, ConfigFormat format, const std::string& text,
+                                         json_edit::Dialect dialect) {
   try {
     switch (format) {
       case ConfigFormat::json: {
-        auto doc = nlohmann::json::parse(text, nullptr, false);
-        if (doc.is_discarded()) return std::nullopt;
-        return first_string(doc, key, json_string_at);
+        auto doc = json_edit::parse(text, dialect);
+        if (!doc) return std::nullopt;
+        return first_string(doc->value, key, json_string_at);
       }
       case ConfigFormat::toml:
         return first_string(toml::parse(text), key, toml_string_at);
@@ -171,8 +177,13 @@ std::optional<std::string> json_place(std::string_view reason) {
 
 }  // namespace
 
-std::optional<std::string> config_parse_error(ConfigFormat format, const std::string& text) {
+std::optional<std::string> config_parse_error(ConfigFormat format, const std::string& text,
+                                              json_edit::Dialect dialect) {
   if (text.find_first_not_of(" \t\r\n") == std::string::npos) return std::nullopt;
+  if (format == ConfigFormat::json && dialect != json_edit::Dialect::strict) {
+    auto doc = json_edit::parse(text, dialect);
+    return doc ? std::nullopt : std::optional(doc.error());
+  }
   try {
     switch (format) {
       case ConfigFormat::json: {
@@ -226,7 +237,7 @@ std::optional<Route> recognise_route(std::string_view text) {
 std::optional<std::string> read_model(std::string_view id, const std::string& text) {
   const ToolRecord* record = find_record(id);
   if (!record || record->model.paths.empty()) return std::nullopt;
-  auto model = text_at_paths(record->model, record->config_format, text);
+  auto model = text_at_paths(record->model, record->config_format, text, dialect_of(*record));
   if (model && record->model.after_last_slash) model = model->substr(model->rfind('/') + 1);
   return model;
 }
@@ -235,7 +246,7 @@ std::optional<std::string> read_setting(std::string_view id, const std::vector<s
                                         const std::string& text) {
   const ToolRecord* record = find_record(id);
   if (!record || path.empty()) return std::nullopt;
-  return text_at_paths(ModelKey{{path}}, record->config_format, text);
+  return text_at_paths(ModelKey{{path}}, record->config_format, text, dialect_of(*record));
 }
 
 }  // namespace orvane

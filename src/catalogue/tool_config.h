@@ -25,7 +25,9 @@ std::optional<std::string> read_setting(std::string_view id, const std::vector<s
                                         const std::string& text);
 // Why the text of a configuration file in this format does not parse: "第 N 行：" and the parser's own
 // reason; none when it parses. A file of blanks only counts as no configuration, not a broken one.
-std::optional<std::string> config_parse_error(ConfigFormat format, const std::string& text);
+// `dialect`: how its tool reads a JSON file.
+std::optional<std::string> config_parse_error(ConfigFormat format, const std::string& text,
+                                              json_edit::Dialect dialect = json_edit::Dialect::strict);
 
 // The host part of an URL ("https://h:1/p" gives "h").
 std::string_view url_host(std::string_view url);

@@ -9,17 +9,24 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/json_scan.h"
+
 namespace orvane {
 
-// A file of the tool's: under the home folder, in the Claude desktop app's configuration library, or in
+// A file of the tool's: under the home folder, in the Claude desktop app's configuration library, in
 // the desktop's folder of application settings ($XDG_CONFIG_HOME or ~/.config on Linux, ~/Library/
-// Application Support on macOS). A tool that reads the same settings from one of several names has the
-// others in `or_present`: the first of `path` and those that exists is the file, else `path`.
+// Application Support on macOS), or in the XDG configuration folder that command-line tools use on every
+// system ($XDG_CONFIG_HOME when it is an absolute path, else ~/.config). A tool that reads the same
+// settings from one of several names lists them in `or_present`, in the order it picks one: the first of
+// those that exists is the file, else `path`. `json`: how the tool reads the file when it is JSON (strict, with
+// comments, or with comments and trailing commas); a write keeps what the tool reads and refuses what it
+// does not.
 struct FileAt {
-  enum class Base { home, claude_library, app_settings };
+  enum class Base { home, claude_library, app_settings, xdg_config };
   Base base = Base::home;
   std::string_view path;  // relative to the base
-  std::array<std::string_view, 2> or_present = {};
+  std::array<std::string_view, 5> or_present = {};
+  json_edit::Dialect json = json_edit::Dialect::strict;
 };
 
 // `shell`: a script the tool runs with its own shell interpreter; Orvane reads nothing out of it.

@@ -93,18 +93,17 @@ std::vector<const ToolRecord*> records_diagnosed() {
 }
 
 std::filesystem::path file_under(const std::filesystem::path& base, const FileAt& file) {
-  const std::filesystem::path first = base / std::filesystem::path(file.path);
   std::error_code ec;
-  if (std::filesystem::exists(first, ec)) return first;
   for (std::string_view other : file.or_present)
     if (!other.empty() && std::filesystem::exists(base / std::filesystem::path(other), ec))
       return base / std::filesystem::path(other);
-  return first;
+  return base / std::filesystem::path(file.path);
 }
 
 std::expected<std::filesystem::path, std::string> file_path(const FileAt& file) {
   auto base = file.base == FileAt::Base::claude_library ? claude_desktop_library_dir()
               : file.base == FileAt::Base::app_settings  ? platform::app_settings_dir()
+              : file.base == FileAt::Base::xdg_config    ? platform::xdg_config_dir()
                                                          : home_dir();
   if (!base) return std::unexpected(base.error());
   return file_under(*base, file);

@@ -15,6 +15,7 @@
 #include "diagnosis/login_shell.h"
 #include "environment/environment_scan.h"
 #include "environment/runtimes.h"
+#include "formats/json_edit.h"
 
 namespace orvane {
 
@@ -222,8 +223,12 @@ std::optional<DiagnoseIssue> check_config(const ToolRecord& tool) {
       parsed = parses_as_yaml(*text);
       break;
     case ConfigFormat::json:
-      root = json::parse(*text, nullptr, false);
-      parsed = !root->is_discarded();
+      // An empty file is no JSON document to its tool.
+      if (auto doc = json_edit::parse(*text, tool.config ? tool.config->json : json_edit::Dialect::strict);
+          doc && text->find_first_not_of(" \t\r\n") != std::string::npos) {
+        root = std::move(doc->value);
+        parsed = true;
+      }
       break;
     case ConfigFormat::shell:
       // Only the tool's own interpreter can tell.

@@ -17,7 +17,7 @@ ProfileSummary summarise_content(const std::string& tool_id, const std::optional
   if (tool_id.empty() || !bytes) return {};
   ProfileSummary summary;
   if (const ToolRecord* tool = find_tool(tool_id))
-    summary.broken = config_parse_error(tool->config_format, *bytes).has_value();
+    summary.broken = config_parse_error(tool->config_format, *bytes, tool->config ? tool->config->json : json_edit::Dialect::strict).has_value();
   if (summary.broken) return summary;
   if (auto route = recognise_route(*bytes)) summary.route = *route == Route::relay ? "relay" : "official";
   summary.model = read_model(tool_id, *bytes).value_or("");

@@ -7,6 +7,7 @@
 
 #include "catalogue/probe.h"
 #include "catalogue/tool_records.h"
+#include "formats/json_edit.h"
 #include "formats/toml_edit.h"
 #include "formats/yaml_mapping.h"
 #include "platform/process.h"
@@ -34,12 +35,14 @@ bool blank(std::string_view text) {
   return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
-std::expected<Json, std::string> json_document(const std::filesystem::path& path) {
+// The file's JSON document in its tool's dialect; an empty one when the file is missing or blank.
+std::expected<json_edit::Document, std::string> json_document(const McpPlace& place, const std::filesystem::path& path) {
   auto text = file_text(path, "JSON");
   if (!text) return Failure(text.error());
-  if (blank(*text)) return Json::object();
-  std::optional<Json> document = parse_json(*text);
-  if (!document || !document->is_object()) return Failure(unusable(path, "JSON"));
+  auto document = json_edit::parse(*text, place.file.json);
+  if (!document) return Failure("无法读取 " + lossy_utf8(path.string()) + "：" + document.error() + "，未做修改");
+  if (document->value.is_null()) document->value = Json::object();
+  if (!document->value.is_object()) return Failure(unusable(path, "JSON"));
   return std::move(*document);
 }
 
@@ -253,10 +256,10 @@ std::expected<std::map<std::string, Json>, std::string> read_mcp_entries(const M
   if (!path) return Failure(path.error());
   if (place.kind == McpPlace::Kind::toml_tables) return toml_entries(place, *path);
   if (place.kind == McpPlace::Kind::yaml_list) return yaml_list_entries(place, *path);
-  auto document = json_document(*path);
+  auto document = json_document(place, *path);
   if (!document) return Failure(document.error());
   std::map<std::string, Json> out;
-  if (const Json* servers = object_at(*document, place, false))
+  if (const Json* servers = object_at(document->value, place, false))
     for (const auto& [name, entry] : servers->items()) out.emplace(name, entry);
   return out;
 }
@@ -269,6 +272,7 @@ std::expected<void, std::string> write_mcp_entry(const McpPlace& place, const st
   if (place.kind == McpPlace::Kind::toml_tables) {
     auto document = toml_document(*path);
     if (!document) return Failure(document.error());
+    const std::string original = toml_edit::render(*document);
     if (entry) {
       auto values = section_entries(*entry, name);
       if (!values) return Failure(values.error());
@@ -278,11 +282,12 @@ std::expected<void, std::string> write_mcp_entry(const McpPlace& place, const st
       if (!removed) return Failure(removed.error());
       if (!*removed) return {};
     }
-    return write_text_file(*path, toml_edit::render(*document), FileAccess::owner_only);
+    return write_if_changed(*path, original, toml_edit::render(*document), FileAccess::owner_only);
   }
-  auto document = json_document(*path);
+  auto document = json_document(place, *path);
   if (!document) return Failure(document.error());
-  Json* servers = object_at(*document, place, entry.has_value());
+  Json value = document->value;
+  Json* servers = object_at(value, place, entry.has_value());
   if (!servers) {
     if (!entry) return {};
     return Failure("无法写入 " + lossy_utf8(path->string()) + "：其中的 MCP 服务设置不是对象，未做修改");
@@ -291,7 +296,10 @@ std::expected<void, std::string> write_mcp_entry(const McpPlace& place, const st
     (*servers)[name] = *entry;
   else if (servers->erase(name) == 0)
     return {};
-  return write_json_file(*path, *document, FileAccess::owner_only);
+  if (value == document->value) return {};
+  auto text = json_edit::rewrite(*document, value);
+  if (!text) return Failure("无法写入 " + lossy_utf8(path->string()) + "：" + text.error());
+  return write_if_changed(*path, document->text, *text, FileAccess::owner_only);
 }
 
 }  // namespace orvane

@@ -44,4 +44,12 @@ std::expected<std::filesystem::path, std::string> app_settings_dir() {
   return desktop_dir(app_settings_dir_for, "XDG_CONFIG_HOME");
 }
 
+std::expected<std::filesystem::path, std::string> xdg_config_dir() {
+  return desktop_dir(
+      [](Flavour, const std::filesystem::path& home, const std::optional<std::string>& xdg) {
+        return app_settings_dir_for(Flavour::linux_desktop, home, xdg);
+      },
+      "XDG_CONFIG_HOME");
+}
+
 }  // namespace orvane::platform

@@ -26,4 +26,8 @@ std::filesystem::path app_settings_dir_for(Flavour flavour, const std::filesyste
                                            const std::optional<std::string>& xdg_config_home);
 std::expected<std::filesystem::path, std::string> app_settings_dir();
 
+// The XDG configuration folder that command-line tools follow on every system: $XDG_CONFIG_HOME when it is
+// an absolute path, else ~/.config.
+std::expected<std::filesystem::path, std::string> xdg_config_dir();
+
 }  // namespace orvane::platform

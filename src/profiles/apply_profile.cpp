@@ -27,7 +27,7 @@ std::expected<std::vector<fs::path>, std::string> profile_files(std::string_view
 }
 
 WriteResult apply_tool_profile(const std::string& tool_id, const std::string& key, const std::string& model,
-                               const std::optional<std::string>& route) {
+                               const std::optional<std::string>& route, bool replace_unreadable) {
   const std::string trimmed_key(trim_unicode_whitespace(key));
   const std::string trimmed_model(trim_unicode_whitespace(model));
   if (trimmed_key.empty()) return std::unexpected(std::string("密钥不能为空"));
@@ -58,7 +58,9 @@ WriteResult apply_tool_profile(const std::string& tool_id, const std::string& ke
     auto before = file_states(*written);
     if (!before) return std::unexpected(before.error());
     const FileEdit* failed = nullptr;
-    WriteResult result = write_profile(*record, {base_url, trimmed_key, trimmed_model}, &failed);
+    ProfileValues values{base_url, trimmed_key, trimmed_model};
+    values.replace_unreadable = replace_unreadable;
+    WriteResult result = write_profile(*record, values, &failed);
     if (result || !changed_any(*before)) return result;
     std::string text = result.error();
     if (auto path = failed ? file_path(failed->file) : std::expected<fs::path, std::string>();
@@ -71,7 +73,7 @@ WriteResult apply_tool_profile(const std::string& tool_id, const std::string& ke
 
 CommandResult apply_tool_profile_command(const Args& args) {
   return answer_true(apply_tool_profile(args.text("toolId"), args.text("key"), args.text("model"),
-                                        args.optional_text("route")));
+                                        args.optional_text("route"), args.flag("replace")));
 }
 
 }  // namespace orvane

@@ -25,20 +25,21 @@ WriteResult edit_json(const FileEdit& edit, const ProfileValues& values) {
   auto path = file_path(edit.file);
   if (!path) return std::unexpected(path.error());
   const Json patch = fill_in_json(edit.json, values);
-  if (edit.remove.empty()) return merge_json_file(*path, patch, access_of(edit));
   return update_json_file(
       *path,
       [&](Json& file) {
         deep_merge(file, patch);
         for (std::string_view name : edit.remove) file.erase(std::string(name));
       },
-      access_of(edit));
+      access_of(edit), read_as(edit.file, values));
 }
 
 WriteResult edit_toml(const FileEdit& edit, const ProfileValues& values) {
   auto path = file_path(edit.file);
   if (!path) return std::unexpected(path.error());
-  auto document = read_toml_for_edit(*path);
+  auto bytes = bytes_for_edit(*path);
+  if (!bytes) return std::unexpected(bytes.error());
+  auto document = read_toml_for_edit(*path, *bytes, values.replace_unreadable);
   if (!document) return std::unexpected(document.error());
   std::vector<TomlSetting> settings;
   for (const Setting& setting : edit.values) {
@@ -53,7 +54,7 @@ WriteResult edit_toml(const FileEdit& edit, const ProfileValues& values) {
   }
   if (auto set = set_toml_values(*document, settings); !set) return set;
   for (std::string_view key : edit.remove) toml_edit::remove_top_level_key(*document, key);
-  return write_text_file(*path, toml_edit::render(*document), access_of(edit));
+  return write_if_changed(*path, *bytes, toml_edit::render(*document), access_of(edit));
 }
 
 WriteResult edit_yaml(const FileEdit& edit, const ProfileValues& values) {

@@ -150,21 +150,45 @@ void deep_merge(Json& target, const Json& patch) {
   target = patch;
 }
 
-WriteResult update_json_file(const fs::path& path, const std::function<void(Json&)>& edit, FileAccess access) {
-  Json base = Json::object();
-  std::optional<Json> existing;
-  if (auto text = read_text_file(path)) existing = parse_json(*text);
-  if (existing && existing->is_object()) {
-    base = std::move(*existing);
-  } else if (auto kept = back_up_unusable_file(path); !kept) {
-    return kept;
-  }
-  edit(base);
-  return write_json_file(path, base, access);
+std::string unreadable_config(const fs::path& path, std::string_view reason) {
+  return "配置文件有误：" + lossy_utf8(path.native()) + " " + std::string(reason) + "；未做任何修改";
 }
 
-WriteResult merge_json_file(const fs::path& path, const Json& patch, FileAccess access) {
-  return update_json_file(path, [&](Json& base) { deep_merge(base, patch); }, access);
+std::expected<std::string, std::string> bytes_for_edit(const fs::path& path) {
+  auto file = read_regular_file(path);
+  // A folder on the way that is a file: nothing is there, and making the folder says why.
+  if (!file && file.error() == ENOTDIR) return std::string();
+  if (!file) return platform::os_failure("无法读取 " + lossy_utf8(path.native()) + "：", file.error());
+  return *file ? std::move((*file)->bytes) : std::string();
+}
+
+WriteResult write_if_changed(const fs::path& path, std::string_view old, std::string_view text, FileAccess access) {
+  if (text == old && (!old.empty() || std::filesystem::exists(path))) return {};
+  return write_text_file(path, text, access);
+}
+
+WriteResult update_json_file(const fs::path& path, const std::function<void(Json&)>& edit, FileAccess access,
+                             ReadAs read) {
+  auto bytes = bytes_for_edit(path);
+  if (!bytes) return std::unexpected(bytes.error());
+  auto document = is_valid_utf8(*bytes) ? json_edit::parse(*bytes, read.dialect)
+                                        : std::unexpected(std::string("不是 UTF-8 文本"));
+  if (document && !document->value.is_null() && !document->value.is_object())
+    document = std::unexpected(std::string("第 1 行：内容不是 JSON 对象"));
+  if (!document) {
+    if (!read.replace_unreadable) return std::unexpected(unreadable_config(path, document.error()));
+    document = json_edit::Document{"", read.dialect, Json()};
+  }
+  Json value = document->value.is_null() ? Json::object() : document->value;
+  edit(value);
+  if (value == document->value) return {};
+  auto text = json_edit::rewrite(*document, value);
+  if (!text) return std::unexpected("写入失败: " + text.error());
+  return write_if_changed(path, *bytes, *text, access);
+}
+
+WriteResult merge_json_file(const fs::path& path, const Json& patch, FileAccess access, ReadAs read) {
+  return update_json_file(path, [&](Json& base) { deep_merge(base, patch); }, access, read);
 }
 
 Json without_entries(const Json& list, const std::function<bool(const Json&)>& is_ours) {
@@ -194,33 +218,50 @@ std::vector<std::string> env_file_lines(std::string_view text) {
 }
 
 std::expected<std::string, std::string> upsert_env_text(std::string_view text, const EnvPairs& pairs) {
-  std::vector<std::string> lines = env_file_lines(text);
+  // Each line with its own line end, so that a replaced line keeps its "\r\n" and every other byte stays.
+  struct Line {
+    std::string body;
+    std::string end;
+  };
+  std::vector<Line> lines;
+  for (std::string_view rest = text; !rest.empty();) {
+    const std::size_t nl = rest.find('\n');
+    const std::string_view whole = rest.substr(0, nl == std::string_view::npos ? rest.size() : nl + 1);
+    std::string_view body = whole;
+    if (body.ends_with('\n')) body.remove_suffix(1);
+    while (body.ends_with('\r')) body.remove_suffix(1);  // CRLF, also a last line cut off after its "\r"
+    lines.push_back({std::string(body), std::string(whole.substr(body.size()))});
+    rest.remove_prefix(whole.size());
+  }
+  const std::size_t first_nl = text.find('\n');
+  const std::string eol = first_nl != std::string_view::npos && first_nl > 0 && text[first_nl - 1] == '\r' ? "\r\n" : "\n";
   for (const auto& [name, value] : pairs) {
     std::optional<std::string> written = env_value_text(value);
     if (!written)
       return std::unexpected("写入失败: " + name + " 的值无法安全写入 .env 文件（含换行，或同时含单引号与 $ ` \\ \" 之一）");
     const std::string prefix = name + "=";
-    auto found = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
-      return trim_leading_unicode_whitespace(line).starts_with(prefix);
+    auto found = std::find_if(lines.begin(), lines.end(), [&](const Line& line) {
+      return trim_leading_unicode_whitespace(line.body).starts_with(prefix);
     });
-    if (found != lines.end())
-      *found = prefix + *written;
-    else
-      lines.push_back(prefix + *written);
+    if (found != lines.end()) {
+      found->body = prefix + *written;
+      continue;
+    }
+    if (!lines.empty() && !lines.back().end.ends_with('\n')) lines.back().end += lines.back().end == "\r" ? "\n" : eol;
+    lines.push_back({prefix + *written, eol});
   }
   std::string joined;
-  for (const std::string& line : lines) joined += line + "\n";
+  for (const Line& line : lines) joined += line.body + line.end;
   return joined;
 }
 
 WriteResult upsert_env_file(const fs::path& path, const EnvPairs& pairs, FileAccess access) {
-  std::optional<std::string> text = read_text_file(path);
-  auto updated = upsert_env_text(text.value_or(""), pairs);
+  // The file's bytes as they are: a dotenv reader takes any bytes, so a stray one is kept.
+  auto bytes = bytes_for_edit(path);
+  if (!bytes) return std::unexpected(bytes.error());
+  auto updated = upsert_env_text(*bytes, pairs);
   if (!updated) return std::unexpected(updated.error());
-  if (!text) {
-    if (auto kept = back_up_unusable_file(path); !kept) return kept;
-  }
-  return write_text_file(path, *updated, access);
+  return write_if_changed(path, *bytes, *updated, access);
 }
 
 WriteResult back_up_unusable_file(const fs::path& path) {

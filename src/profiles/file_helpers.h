@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/json_edit.h"
 #include "formats/json_pretty.h"
 
 namespace orvane {
@@ -52,12 +53,33 @@ WriteResult write_json_file(const fs::path& path, const Json& value, FileAccess 
 // Objects merge member by member; anything else in `patch` replaces `target` (arrays whole).
 void deep_merge(Json& target, const Json& patch);
 
-// Reads the JSON object stored at `path` (an unusable file counts as an empty object and is backed up
-// first), lets `edit` change it and writes it back in the pretty form.
-WriteResult update_json_file(const fs::path& path, const std::function<void(Json&)>& edit,
+// How a writer reads a tool's file: the tool's JSON dialect, and whether a file Orvane cannot edit in
+// place may be replaced whole (only when the user said so; the history keeps the old one).
+struct ReadAs {
+  json_edit::Dialect dialect = json_edit::Dialect::strict;
+  bool replace_unreadable = false;
+};
+
+// The failure for a tool's file that Orvane cannot edit in place: "配置文件有误：PATH 第 N 行：…；未做任何修改".
+std::string unreadable_config(const fs::path& path, std::string_view reason);
+
+// The bytes of the file at `path` for an edit in place; empty when nothing is there. Fails with "无法读取 "
+// and the reason when it is there but cannot be read.
+std::expected<std::string, std::string> bytes_for_edit(const fs::path& path);
+
+// Writes `text` with write_text_file unless the file already holds exactly these bytes (`old`): a write
+// that would change nothing leaves the file, its time and its mode alone.
+WriteResult write_if_changed(const fs::path& path, std::string_view old, std::string_view text,
                              FileAccess access = FileAccess::keep);
+
+// Reads the JSON object stored at `path` (nothing there counts as an empty object), lets `edit` change
+// it and writes back only the members that changed, every other byte as it was. A file that does not
+// hold a JSON object in the dialect is left alone: "配置文件有误", unless `read` allows replacing it.
+WriteResult update_json_file(const fs::path& path, const std::function<void(Json&)>& edit,
+                             FileAccess access = FileAccess::keep, ReadAs read = {});
 // update_json_file with deep_merge of `patch`.
-WriteResult merge_json_file(const fs::path& path, const Json& patch, FileAccess access = FileAccess::keep);
+WriteResult merge_json_file(const fs::path& path, const Json& patch, FileAccess access = FileAccess::keep,
+                            ReadAs read = {});
 
 // The elements of `list` (none when it is not an array) that `is_ours` does not pick, in their order: the
 // entries of other owners in a list where ours is about to be replaced.
@@ -69,10 +91,11 @@ bool has_id(const Json& element, std::string_view id);
 // removed.
 std::vector<std::string> env_file_lines(std::string_view text);
 // Sets one NAME=VALUE line per pair, the value in the form of env_value_text: the first line that starts
-// with "NAME=" after its leading white space is replaced, otherwise the line is appended. Lines are joined
-// with "\n", with one at the end. Fails with "写入失败: " and the name when a value has no such form.
+// with "NAME=" after its leading white space is replaced (keeping its line end), otherwise the line is
+// appended with the file's line end (after completing a last line without one). Every other byte stays,
+// whatever it is. Fails with "写入失败: " and the name when a value has no such form.
 std::expected<std::string, std::string> upsert_env_text(std::string_view text, const EnvPairs& pairs);
-// upsert_env_text on the file's text (no lines when it is missing; backed up when it is not text).
+// upsert_env_text on the file's bytes (no lines when it is missing), written only when they change.
 WriteResult upsert_env_file(const fs::path& path, const EnvPairs& pairs, FileAccess access = FileAccess::keep);
 
 // Before a writer replaces an existing file whose content it cannot use (not UTF-8 text, or not the

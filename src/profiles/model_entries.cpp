@@ -5,20 +5,6 @@
 #include "profiles/writers.h"
 
 namespace orvane {
-namespace {
-
-// The library index: a JSON object (null counts as an empty one). An index that cannot be used is
-// backed up and started afresh, like a missing one.
-std::expected<Json, std::string> read_library_index(const fs::path& path) {
-  std::optional<Json> index;
-  if (auto text = read_text_file(path)) index = parse_json(*text);
-  if (index && index->is_null()) return Json::object();
-  if (index && index->is_object()) return std::move(*index);
-  if (auto kept = back_up_unusable_file(path); !kept) return std::unexpected(kept.error());
-  return Json{{"appliedId", nullptr}, {"entries", Json::array()}};
-}
-
-}  // namespace
 
 WriteResult edit_model_entry(const FileEdit& edit, const ProfileValues& values) {
   auto path = file_path(edit.file);
@@ -37,7 +23,7 @@ WriteResult edit_model_entry(const FileEdit& edit, const ProfileValues& values) 
         file["models"] = std::move(models);
         file["availableModels"] = std::move(available);
       },
-      edit.owner_only ? FileAccess::owner_only : FileAccess::keep);
+      edit.owner_only ? FileAccess::owner_only : FileAccess::keep, read_as(edit.file, values));
 }
 
 WriteResult edit_gateway_library(const FileEdit& edit, const ProfileValues& values) {
@@ -47,22 +33,26 @@ WriteResult edit_gateway_library(const FileEdit& edit, const ProfileValues& valu
   if (!index_path) return std::unexpected(index_path.error());
   if (auto made = ensure_parent_dir(*profile_path, FileAccess::owner_only); !made) return made;
 
+  // The profile is ours whole.
   auto profile_text = to_pretty_json(fill_in_json(edit.json, values));
   if (!profile_text) return std::unexpected(profile_text.error());
-  if (auto written = write_text_file(*profile_path, *profile_text, FileAccess::owner_only); !written)
+  auto old_profile = bytes_for_edit(*profile_path);
+  if (!old_profile) return std::unexpected(old_profile.error());
+  if (auto written = write_if_changed(*profile_path, *old_profile, *profile_text + "\n", FileAccess::owner_only);
+      !written)
     return written;
 
-  // The profile's id is its file's name without ".json".
+  // The profile's id is its file's name without ".json". A null index counts as an empty one.
   const std::string id = profile_path->stem().string();
-  auto index = read_library_index(*index_path);
-  if (!index) return std::unexpected(index.error());
-  (*index)["appliedId"] = id;
-  Json entries = without_entries(index->value("entries", Json()), [&](const Json& entry) { return has_id(entry, id); });
-  entries.push_back({{"id", id}, {"name", edit.entry_name}});
-  (*index)["entries"] = std::move(entries);
-  auto index_text = to_pretty_json(*index);
-  if (!index_text) return std::unexpected(index_text.error());
-  return write_text_file(*index_path, *index_text);
+  return update_json_file(
+      *index_path,
+      [&](Json& index) {
+        index["appliedId"] = id;
+        Json entries = without_entries(index.value("entries", Json()), [&](const Json& entry) { return has_id(entry, id); });
+        entries.push_back({{"id", id}, {"name", edit.entry_name}});
+        index["entries"] = std::move(entries);
+      },
+      FileAccess::keep, read_as(edit.index, values));
 }
 
 }  // namespace orvane

@@ -17,11 +17,9 @@ constexpr std::string_view kBlockEnd = "# <<< Orvane 写入 <<<";
 WriteResult edit_rc_block(const FileEdit& edit, const ProfileValues& values) {
   auto path = file_path(edit.file);
   if (!path) return std::unexpected(path.error());
-  std::optional<std::string> text = read_text_file(*path);
-  if (!text) {
-    if (auto kept = back_up_unusable_file(*path); !kept) return kept;
-    text = std::string();
-  }
+  // The file's bytes as they are: its tool's shell reads any bytes, so a stray one in a comment stays.
+  auto text = bytes_for_edit(*path);
+  if (!text) return std::unexpected(text.error());
   std::string block = std::string(kBlockStart) + "\n";
   for (const Json& line : Json::parse(edit.json))
     block += fill_in(line.get<std::string>(), values, shell_single_quote) + "\n";
@@ -41,7 +39,7 @@ WriteResult edit_rc_block(const FileEdit& edit, const ProfileValues& values) {
     if (!out.empty()) out += '\n';
     out += block;
   }
-  return write_text_file(*path, out, edit.owner_only ? FileAccess::owner_only : FileAccess::keep);
+  return write_if_changed(*path, *text, out, edit.owner_only ? FileAccess::owner_only : FileAccess::keep);
 }
 
 }  // namespace orvane

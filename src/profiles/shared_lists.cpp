@@ -157,7 +157,7 @@ WriteResult edit_json_entries(const FileEdit& edit, const ProfileValues& values)
           slot = std::move(merged);
         }
       },
-      edit.owner_only ? FileAccess::owner_only : FileAccess::keep);
+      edit.owner_only ? FileAccess::owner_only : FileAccess::keep, read_as(edit.file, values));
 }
 
 WriteResult edit_yaml_entries(const FileEdit& edit, const ProfileValues& values) {

@@ -5,12 +5,13 @@
 
 namespace orvane {
 
-std::expected<toml_edit::Document, std::string> read_toml_for_edit(const std::filesystem::path& path) {
-  if (auto text = read_text_file(path)) {
-    if (auto document = toml_edit::parse(*text)) return std::move(*document);
-  }
-  if (auto kept = back_up_unusable_file(path); !kept) return std::unexpected(kept.error());
-  return toml_edit::empty_document();
+std::expected<toml_edit::Document, std::string> read_toml_for_edit(const std::filesystem::path& path,
+                                                                   std::string_view bytes, bool replace_unreadable) {
+  if (bytes.empty()) return toml_edit::empty_document();
+  auto document = is_valid_utf8(bytes) ? toml_edit::parse(bytes) : std::unexpected(std::string("不是 UTF-8 文本"));
+  if (document) return std::move(*document);
+  if (replace_unreadable) return toml_edit::empty_document();
+  return std::unexpected(unreadable_config(path, document.error()));
 }
 
 std::expected<void, std::string> set_toml_values(toml_edit::Document& document,

@@ -11,9 +11,12 @@
 
 namespace orvane {
 
-// The document in the file; an empty document when the file is missing, or when it is not text or not
-// valid TOML (its content is then backed up first, see back_up_unusable_file).
-std::expected<toml_edit::Document, std::string> read_toml_for_edit(const std::filesystem::path& path);
+// The document in `bytes`, the content of the file at `path`; an empty document when the file is missing
+// or empty. A file that is not valid TOML is "配置文件有误" with the parser's line, unless the user chose to
+// replace it (an empty document then).
+std::expected<toml_edit::Document, std::string> read_toml_for_edit(const std::filesystem::path& path,
+                                                                   std::string_view bytes,
+                                                                   bool replace_unreadable = false);
 
 struct TomlSetting {
   std::vector<std::string> path;

@@ -20,7 +20,14 @@ struct ProfileValues {
   std::string key;
   std::string model;
   std::string now = iso_time_now();
+  // The user chose to replace a file Orvane cannot edit in place (its old content is in the history).
+  bool replace_unreadable = false;
 };
+
+// How the step reads its file: the dialect its record names, and whether it may replace an unreadable one.
+inline ReadAs read_as(const FileAt& file, const ProfileValues& values) {
+  return {file.json, values.replace_unreadable};
+}
 
 // `base_url` without trailing "/" and then without one final "/v1": the root that Anthropic-style and
 // Google-style clients append their own API paths to.

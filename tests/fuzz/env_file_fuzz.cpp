@@ -59,8 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> before = orvane::env_file_lines(text);
   const std::vector<std::string> after = orvane::env_file_lines(out);
 
-  // One line per line of the text, ended by "\n", plus one line per name that was not there.
-  check(out.empty() ? before.empty() && pairs.empty() : out.back() == '\n');
+  // One line per line of the text, plus one line per name that was not there; the text ends as it did
+  // unless a line was added, which ends with a line break.
+  check(after.size() == before.size() ? out.ends_with('\n') == text.ends_with('\n') : out.back() == '\n');
   check(after.size() >= before.size());
   for (std::size_t i = 0; i < before.size(); ++i) {
     if (after[i] == before[i]) continue;

@@ -122,7 +122,9 @@ TEST(Diagnose, OpencodeOldFieldsOnlyWhenTheFileParses) {
       {R"({"defaultProvider":null,"model":"ov/gpt-5.5"})", {"config:opencode/high"}},
       {R"({"model":"ov/gpt-5.5","provider":{"defaultModel":"x"}})", {}},
       {R"(["defaultModel"])", {}},
-      {R"({"defaultModel":"gpt",})", {"config:opencode/medium"}},
+      // OpenCode reads comments and trailing commas: such a file is no broken file.
+      {"{\"defaultModel\":\"gpt\", // old\n}", {"config:opencode/high"}},
+      {R"({"defaultModel":"gpt")", {"config:opencode/medium"}},
   };
   for (const Case& c : cases) {
     place.write(".config/opencode/opencode.json", c.text);

@@ -78,7 +78,13 @@ TEST_F(HistoryCli, ListsEntriesShowsMaskedDiffsAndRestores) {
 // not the settings that only have "key" in their value.
 TEST_F(HistoryCli, ABrokenFileIsNamedAsSuchAndOnlySecretsAreMasked) {
   test::write_file(home.path() / ".gemini/settings.json", "{\n  \"model\": \n");
-  ASSERT_EQ(cli({"apply_tool_profile", R"({"toolId":"gemini","key":"sk-live-abcdef123456","model":"gemini-x"})"})
+  // Refused as it is; replaced when the user says so.
+  auto refused = cli({"apply_tool_profile", R"({"toolId":"gemini","key":"sk-live-abcdef123456","model":"gemini-x"})"});
+  EXPECT_EQ(refused.exit_status, 1);
+  EXPECT_NE(refused.err.find("配置文件有误："), std::string::npos) << refused.err;
+  EXPECT_EQ(test::read_file(home.path() / ".gemini/settings.json"), "{\n  \"model\": \n");
+  ASSERT_EQ(cli({"apply_tool_profile",
+                 R"({"toolId":"gemini","key":"sk-live-abcdef123456","model":"gemini-x","replace":true})"})
                 .exit_status,
             0);
   nlohmann::json entry = json_of({"list_config_history", R"({"toolId":"gemini"})"})[0];

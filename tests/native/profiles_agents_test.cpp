@@ -22,7 +22,7 @@ TEST(OpenClawProfile, FromAnEmptyHome) {
             "      \"ov\": {\n        \"api\": \"openai-completions\",\n        \"apiKey\": \"sk-o\",\n"
             "        \"baseUrl\": \"" + relay_url() + "\",\n        \"models\": [\n          {\n"
             "            \"id\": \"gpt-5.5\",\n            \"name\": \"gpt-5.5\"\n          }\n        ]\n      }\n"
-            "    }\n  }\n}");
+            "    }\n  }\n}\n");
 }
 
 TEST(OpenClawProfile, KeepsOtherProvidersAndEmptiesFallbacks) {
@@ -67,7 +67,7 @@ TEST(NanobotProfile, FromAnEmptyHomeAndOverOtherProviders) {
   EXPECT_EQ(home.read(".nanobot/config.json"),
             "{\n  \"agents\": {\n    \"defaults\": {\n      \"model\": \"openai/gpt-5.5\",\n      \"provider\": \"ov\"\n"
             "    }\n  },\n  \"providers\": {\n    \"ov\": {\n      \"apiBase\": \"" + relay_url() + "\",\n"
-            "      \"apiKey\": \"sk-n\"\n    }\n  }\n}");
+            "      \"apiKey\": \"sk-n\"\n    }\n  }\n}\n");
   home.write(".nanobot/config.json",
              R"({"providers": {"openrouter": {"apiKey": "or"}}, "agents": {"defaults": {"temperature": 0.7}}, "gateway": {"port": 18790}})");
   ASSERT_EQ(home.apply("nanobot", "sk-n", "glm-5"), "ok");

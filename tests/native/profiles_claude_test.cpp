@@ -19,7 +19,7 @@ std::string claude_settings(const std::string& base, const std::string& key, con
   return "{\n  \"env\": {\n    \"ANTHROPIC_AUTH_TOKEN\": \"" + key + "\",\n    \"ANTHROPIC_BASE_URL\": \"" + base +
          "\",\n    \"ANTHROPIC_DEFAULT_HAIKU_MODEL\": \"claude-haiku-4-5-20251001\",\n"
          "    \"ANTHROPIC_DEFAULT_OPUS_MODEL\": \"" + model + "\",\n    \"ANTHROPIC_DEFAULT_SONNET_MODEL\": \"" + model +
-         "\",\n    \"ANTHROPIC_MODEL\": \"" + model + "\"\n  },\n  \"model\": \"" + model + "\"\n}";
+         "\",\n    \"ANTHROPIC_MODEL\": \"" + model + "\"\n  },\n  \"model\": \"" + model + "\"\n}\n";
 }
 
 TEST(WithoutV1Suffix, TrailingSlashesThenOneFinalV1) {
@@ -36,7 +36,7 @@ TEST(ClaudeCode, FromAnEmptyHomeOnBothRoutes) {
   ProfileHome home;
   ASSERT_EQ(home.apply("claude", "sk-1", "claude-opus-4-7"), "ok");
   EXPECT_EQ(home.read(".claude/settings.json"), claude_settings(relay_root(), "sk-1", "claude-opus-4-7"));
-  EXPECT_EQ(home.read(".claude.json"), "{\n  \"hasCompletedOnboarding\": true\n}");
+  EXPECT_EQ(home.read(".claude.json"), "{\n  \"hasCompletedOnboarding\": true\n}\n");
 
   ASSERT_EQ(home.apply("claude", "sk-2", "claude-sonnet-4-6", "official"), "ok");
   EXPECT_EQ(home.read(".claude/settings.json"),
@@ -52,19 +52,18 @@ TEST(ClaudeCode, KeepsEverythingElseAndIsStableOnASecondApplication) {
   home.write(".claude.json", R"({"numStartups": 7, "projects": {"/src": {"allowedTools": []}}, "hasCompletedOnboarding": false})");
   ASSERT_EQ(home.apply("claude", "sk-1", "claude-opus-4-7"), "ok");
   const std::string settings = home.read(".claude/settings.json");
+  // Only our members change: the user's order, spacing and CRLF line ends stay; new members go last, in
+  // the form of their object.
   EXPECT_EQ(settings,
-            "{\n  \"cleanupPeriodDays\": 30,\n  \"env\": {\n    \"ANTHROPIC_AUTH_TOKEN\": \"sk-1\",\n"
-            "    \"ANTHROPIC_BASE_URL\": \"" + relay_root() + "\",\n"
-            "    \"ANTHROPIC_DEFAULT_HAIKU_MODEL\": \"claude-haiku-4-5-20251001\",\n"
-            "    \"ANTHROPIC_DEFAULT_OPUS_MODEL\": \"claude-opus-4-7\",\n"
-            "    \"ANTHROPIC_DEFAULT_SONNET_MODEL\": \"claude-opus-4-7\",\n    \"ANTHROPIC_MODEL\": \"claude-opus-4-7\",\n"
-            "    \"HTTP_PROXY\": \"http://p:1\"\n  },\n  \"model\": \"claude-opus-4-7\",\n"
-            "  \"permissions\": {\n    \"allow\": [\n      \"Bash(ls)\"\n    ]\n  },\n"
-            "  \"statusLine\": {\n    \"command\": \"echo 你好\",\n    \"type\": \"command\"\n  }\n}");
+            "{\r\n  \"permissions\": {\"allow\": [\"Bash(ls)\"]},\r\n  \"env\": {\"HTTP_PROXY\": \"http://p:1\", "
+            "\"ANTHROPIC_MODEL\": \"claude-opus-4-7\", \"ANTHROPIC_AUTH_TOKEN\": \"sk-1\", \"ANTHROPIC_BASE_URL\": \"" +
+                relay_root() +
+                "\", \"ANTHROPIC_DEFAULT_HAIKU_MODEL\": \"claude-haiku-4-5-20251001\", \"ANTHROPIC_DEFAULT_OPUS_MODEL\": "
+                "\"claude-opus-4-7\", \"ANTHROPIC_DEFAULT_SONNET_MODEL\": \"claude-opus-4-7\"},\r\n  \"statusLine\": "
+                "{\"type\": \"command\", \"command\": \"echo 你好\"},\r\n  \"cleanupPeriodDays\": 30,\r\n"
+                "  \"model\": \"claude-opus-4-7\"\r\n}\r\n");
   const std::string state = home.read(".claude.json");
-  EXPECT_EQ(state,
-            "{\n  \"hasCompletedOnboarding\": true,\n  \"numStartups\": 7,\n  \"projects\": {\n    \"/src\": {\n"
-            "      \"allowedTools\": []\n    }\n  }\n}");
+  EXPECT_EQ(state, R"({"numStartups": 7, "projects": {"/src": {"allowedTools": []}}, "hasCompletedOnboarding": true})");
   ASSERT_EQ(home.apply("claude", "sk-1", "claude-opus-4-7"), "ok");
   EXPECT_EQ(home.read(".claude/settings.json"), settings);
   EXPECT_EQ(home.read(".claude.json"), state);
@@ -96,37 +95,42 @@ TEST(ClaudeDesktop, FromAnEmptyLibrary) {
   ASSERT_EQ(home.apply("claudedesktop", "sk-1", "claude-sonnet-4-6"), "ok");
   EXPECT_EQ(home.read(kLibrary + "orvane-relay.json"),
             "{\n  \"inferenceGatewayApiKey\": \"sk-1\",\n  \"inferenceGatewayBaseUrl\": \"" + relay_root() +
-                "\",\n  \"inferenceModels\": [\n    \"claude-sonnet-4-6\"\n  ],\n  \"inferenceProvider\": \"gateway\"\n}");
+                "\",\n  \"inferenceModels\": [\n    \"claude-sonnet-4-6\"\n  ],\n  \"inferenceProvider\": \"gateway\"\n}\n");
   EXPECT_EQ(home.read(kLibrary + "_meta.json"),
             "{\n  \"appliedId\": \"orvane-relay\",\n  \"entries\": [\n    {\n      \"id\": \"orvane-relay\",\n"
-            "      \"name\": \"Orvane 中转\"\n    }\n  ]\n}");
+            "      \"name\": \"Orvane 中转\"\n    }\n  ]\n}\n");
   EXPECT_EQ(home.apply("claudedesktop", "k", "m", "official"), "该工具没有官方接口");
 }
 
 TEST(ClaudeDesktop, IndexKeepsOtherProfilesAndHoldsOneEntryOfOurs) {
   struct Case {
     const char* index;
-    const char* entries_after;  // compact JSON of `entries` after the write
-    bool backed_up;
+    const char* entries_after;  // compact JSON of `entries` after the write; none: refused, nothing changes
   };
   const Case cases[] = {
       {R"({"appliedId": "work", "entries": [{"id": "work", "name": "Work"}, {"id": "orvane-relay", "name": "old"},
           {"name": "no id"}, 7], "version": 2})",
-       R"([{"id":"work","name":"Work"},{"name":"no id"},7,{"id":"orvane-relay","name":"Orvane 中转"}])", false},
-      {R"({"entries": "not a list"})", R"([{"id":"orvane-relay","name":"Orvane 中转"}])", false},
-      {"null", R"([{"id":"orvane-relay","name":"Orvane 中转"}])", false},
-      {"[1, 2]", R"([{"id":"orvane-relay","name":"Orvane 中转"}])", true},
-      {"{broken", R"([{"id":"orvane-relay","name":"Orvane 中转"}])", true},
+       R"([{"id":"work","name":"Work"},{"name":"no id"},7,{"id":"orvane-relay","name":"Orvane 中转"}])"},
+      {R"({"entries": "not a list"})", R"([{"id":"orvane-relay","name":"Orvane 中转"}])"},
+      {"null", R"([{"id":"orvane-relay","name":"Orvane 中转"}])"},
+      {"[1, 2]", nullptr},
+      {"{broken", nullptr},
   };
   for (const Case& c : cases) {
     ProfileHome home;
     home.write(kLibrary + "_meta.json", c.index);
+    if (!c.entries_after) {
+      EXPECT_NE(home.apply("claudedesktop", "k", "first").find("配置文件有误："), std::string::npos) << c.index;
+      EXPECT_EQ(home.read(kLibrary + "_meta.json"), c.index);
+      EXPECT_FALSE(fs::exists(home / (kLibrary + "orvane-relay.json"))) << "put back as it was";
+      continue;
+    }
     ASSERT_EQ(home.apply("claudedesktop", "k", "first"), "ok") << c.index;
     ASSERT_EQ(home.apply("claudedesktop", "k", "second"), "ok") << c.index;
     Json index = Json::parse(home.read(kLibrary + "_meta.json"));
     EXPECT_EQ(index["appliedId"], "orvane-relay");
     EXPECT_EQ(index["entries"].dump(), c.entries_after) << c.index;
-    EXPECT_EQ(fs::exists(home / (kLibrary + "_meta.json.orvane-bak")), c.backed_up) << c.index;
+    EXPECT_FALSE(fs::exists(home / (kLibrary + "_meta.json.orvane-bak"))) << c.index;
     EXPECT_NE(home.read(kLibrary + "orvane-relay.json").find("\"second\""), std::string::npos);
   }
   ProfileHome home;

@@ -8,6 +8,7 @@
 #include "app/settings.h"
 #include "formats/json_pretty.h"
 #include "platform/process.h"
+#include "profiles/apply_profile.h"
 #include "support/profile_home.h"
 
 namespace orvane {
@@ -36,7 +37,7 @@ TEST(CodexProfile, FromAnEmptyHomeForBothToolIdsAndRoutes) {
   for (const Case& c : cases) {
     ProfileHome home;
     ASSERT_EQ(home.apply(c.tool, "sk-x", "gpt-5.5", c.route), "ok") << c.tool;
-    EXPECT_EQ(home.read(".codex/auth.json"), "{\n  \"OPENAI_API_KEY\": \"sk-x\"\n}");
+    EXPECT_EQ(home.read(".codex/auth.json"), "{\n  \"OPENAI_API_KEY\": \"sk-x\"\n}\n");
     EXPECT_EQ(home.read(".codex/config.toml"),
               "model = \"gpt-5.5\"\nmodel_provider = \"ov\"\n" + ov_inline(c.base))
         << c.tool << " " << c.route;
@@ -117,10 +118,15 @@ TEST(CodexProfile, AnExistingOvTableGetsItsKeysUnderItsHeader) {
 
 TEST(CodexProfile, UnusableOrMalformedFiles) {
   {
-    ProfileHome home;  // invalid TOML: backed up, then replaced
+    ProfileHome home;  // invalid TOML: left as it is with the line, replaced only when the user says so
     home.write(".codex/config.toml", "model = \n[broken");
-    ASSERT_EQ(home.apply("codex", "k", "m"), "ok");
-    EXPECT_EQ(home.read(".codex/config.toml.orvane-bak"), "model = \n[broken");
+    const std::string answer = home.apply("codex", "k", "m");
+    EXPECT_TRUE(answer.starts_with("配置文件有误：" + (home / ".codex/config.toml").string() + " ")) << answer;
+    EXPECT_NE(answer.find("第 1 行"), std::string::npos) << answer;
+    EXPECT_EQ(home.read(".codex/config.toml"), "model = \n[broken");
+    EXPECT_FALSE(fs::exists(home / ".codex/auth.json"));  // written first, then taken back
+    ASSERT_TRUE(apply_tool_profile("codex", "k", "m", "relay", true));
+    EXPECT_FALSE(fs::exists(home / ".codex/config.toml.orvane-bak"));
     EXPECT_EQ(home.read(".codex/config.toml"), "model = \"m\"\nmodel_provider = \"ov\"\n" + ov_inline(relay_url()));
   }
   for (const char* shape : {"model_providers = \"ov\"\n", "model_providers = { ov = [1, 2] }\n"}) {

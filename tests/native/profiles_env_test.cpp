@@ -22,7 +22,7 @@ TEST(GeminiProfile, FromAnEmptyHomeOnBothRoutes) {
   EXPECT_EQ(home.read(".gemini/settings.json"),
             "{\n  \"baseUrl\": \"" + relay_root() +
                 "\",\n  \"model\": {\n    \"name\": \"gemini-3.5-flash\"\n  },\n  \"security\": {\n    \"auth\": {\n"
-                "      \"selectedType\": \"gemini-api-key\"\n    }\n  }\n}");
+                "      \"selectedType\": \"gemini-api-key\"\n    }\n  }\n}\n");
 
   ASSERT_EQ(home.apply("gemini", "AIza-2", "gemini-2.5-pro", "official"), "ok");
   const std::string google = settings::gemini_base_url;
@@ -40,8 +40,8 @@ TEST(GeminiProfile, KeepsOtherSettingsAndLines) {
                  "security": {"auth": {"selectedType": "oauth-personal", "useExternal": false}}, "theme": "GitHub"})");
   ASSERT_EQ(home.apply("gemini", "k", "gemini-3.5-flash"), "ok");
   const std::string env = home.read(".gemini/.env");
-  EXPECT_EQ(env, "# my keys\nexport GEMINI_API_KEY=old\nGOOGLE_CLOUD_PROJECT=p-1\nGEMINI_API_KEY=k\n"
-                 "GOOGLE_GEMINI_BASE_URL=" + relay_root() + "\n");
+  EXPECT_EQ(env, "# my keys\r\nexport GEMINI_API_KEY=old\r\nGOOGLE_CLOUD_PROJECT=p-1\r\nGEMINI_API_KEY=k\r\n"
+                 "GOOGLE_GEMINI_BASE_URL=" + relay_root() + "\r\n");
   const std::string settings_text = home.read(".gemini/settings.json");
   EXPECT_EQ(Json::parse(settings_text),
             Json::parse(R"({"baseUrl": ")" + relay_root() + R"(", "model": {"name": "gemini-3.5-flash", "maxSessionTurns": 20},
@@ -68,7 +68,7 @@ TEST(QwenProfile, FromAnEmptyHomeAndOverExistingFiles) {
   EXPECT_EQ(home.read(".qwen/settings.json"),
             "{\n  \"env\": {\n    \"OPENAI_API_KEY\": \"sk-q\",\n    \"OPENAI_BASE_URL\": \"" + dashscope +
                 "\",\n    \"OPENAI_MODEL\": \"qwen3-coder-plus\"\n  },\n  \"model\": {\n    \"name\": \"qwen3-coder-plus\"\n"
-                "  },\n  \"security\": {\n    \"auth\": {\n      \"selectedType\": \"openai\"\n    }\n  }\n}");
+                "  },\n  \"security\": {\n    \"auth\": {\n      \"selectedType\": \"openai\"\n    }\n  }\n}\n");
 
   home.write(".qwen/.env", "  OPENAI_MODEL=old\nOPENAI_API_KEY = spaced\nTAVILY_API_KEY=t\n");
   home.write(".qwen/settings.json",

@@ -37,18 +37,21 @@ TEST(UpsertEnvText, TableOfCases) {
     const char* expected;
   };
   const Case cases[] = {
-      // CRLF line ends go, the first match is replaced without its indentation, later ones stay,
-      // comments and "export" lines do not match.
+      // A replaced line keeps its line end and loses its indentation, new lines take the file's first line
+      // end, later matches stay, comments and "export" lines do not match.
       {"A=1\r\n  B=2\nB=3\n# C=0\nexport D=4", {{"B", "9"}, {"C", "5"}, {"D", "6"}},
-       "A=1\nB=9\nB=3\n# C=0\nexport D=4\nC=5\nD=6\n"},
+       "A=1\r\nB=9\nB=3\n# C=0\nexport D=4\r\nC=5\r\nD=6\r\n"},
       {"", {{"K", "v"}, {"U", "https://x/v1"}}, "K=v\nU=https://x/v1\n"},
       {"B =1\nBB=2\n", {{"B", "x"}}, "B =1\nBB=2\nB=x\n"},
       {"\n\n", {{"K", "v"}}, "\n\nK=v\n"},
-      {"K=old\nK=older", {{"K", "a=b \"c\""}}, "K='a=b \"c\"'\nK=older\n"},
+      {"K=old\nK=older", {{"K", "a=b \"c\""}}, "K='a=b \"c\"'\nK=older"},  // no final line break added
       {"\u3000K=wide-space\n", {{"K", "v"}}, "K=v\n"},
-      {"K=1\r", {{"X", "2"}}, "K=1\nX=2\n"},  // a CRLF file cut off after its last "\r"
-      {"A=1\rB=2\r\r\n", {{"B", "3"}}, "A=1\rB=2\nB=3\n"},  // a "\r" inside a line is no line end
+      {"K=1\r", {{"X", "2"}}, "K=1\r\nX=2\n"},  // a CRLF file cut off after its last "\r"
+      {"A=1\rB=2\r\r\n", {{"B", "3"}}, "A=1\rB=2\r\r\nB=3\r\n"},  // a "\r" inside a line is no line end
       {"键=值\n", {{"KEY", "密钥"}}, "键=值\nKEY='密钥'\n"},
+      {"K=same\r\n", {{"K", "same"}}, "K=same\r\n"},
+      // A dotenv reader takes any bytes: a stray Latin-1 byte stays.
+      {"# caf\xe9\r\nK=old\r\n", {{"K", "v"}}, "# caf\xe9\r\nK=v\r\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(upsert_env_text(c.text, c.pairs), c.expected) << c.text;
 }
@@ -61,14 +64,17 @@ TEST(UpsertEnvFile, MissingFileInMissingDirectory) {
   EXPECT_EQ(mode_of(env), 0600u);
 }
 
-TEST(UpsertEnvFile, FileThatIsNotTextIsBackedUpBeforeItIsReplaced) {
+TEST(UpsertEnvFile, BytesThatAreNotUtf8AreKeptAndNothingIsMovedAside) {
   TempDir dir;
   fs::path env = dir.path() / ".env";
-  const std::string latin1 = "NAME=caf\xe9\nK=old\n";
-  write_file(env, latin1);
+  write_file(env, "NAME=caf\xe9\nK=old\n");
   ASSERT_TRUE(upsert_env_file(env, {{"K", "v"}}));
-  EXPECT_EQ(read_file(env), "K=v\n");
-  EXPECT_EQ(read_file(dir.path() / ".env.orvane-bak"), latin1);
+  EXPECT_EQ(read_file(env), "NAME=caf\xe9\nK=v\n");
+  EXPECT_FALSE(fs::exists(dir.path() / ".env.orvane-bak"));
+  // The same value again: the file is not written at all.
+  const auto written = fs::last_write_time(env);
+  ASSERT_TRUE(upsert_env_file(env, {{"K", "v"}}));
+  EXPECT_EQ(fs::last_write_time(env), written);
 }
 
 // Values as a user may paste them: each must come back exactly, from a shell that sources the file and
@@ -150,68 +156,59 @@ TEST(DeepMerge, ObjectsMergeAndEverythingElseIsReplaced) {
                                     "o": {"n": {"m": true}}, "new": {}})"));
 }
 
-TEST(MergeJsonFile, MergesSortsAndWritesThePrettyForm) {
+TEST(MergeJsonFile, MergesInPlaceKeepingTheOrderAndTheSpacing) {
   TempDir dir;
   fs::path file = dir.path() / "s.json";
   write_file(file, R"({"b": 1, "env": {"Y": "2", "X": "1"}, "a": [1, 2], "Z": 1.5, "u": "中文 ✓", "n": 12345678901234})");
   ASSERT_TRUE(merge_json_file(file, Json::parse(R"({"env": {"Y": "3"}, "a": [9], "e": {}, "f": []})")));
   EXPECT_EQ(read_file(file),
-            "{\n  \"Z\": 1.5,\n  \"a\": [\n    9\n  ],\n  \"b\": 1,\n  \"e\": {},\n  \"env\": {\n    \"X\": \"1\",\n"
-            "    \"Y\": \"3\"\n  },\n  \"f\": [],\n  \"n\": 12345678901234,\n  \"u\": \"中文 ✓\"\n}");
+            R"({"b": 1, "env": {"Y": "3", "X": "1"}, "a": [9], "Z": 1.5, "u": "中文 ✓", "n": 12345678901234, "e": {}, "f": []})");
   EXPECT_FALSE(fs::exists(dir.path() / "s.json.orvane-bak"));
 }
 
-TEST(MergeJsonFile, NumbersKeepTheirDigits) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"18446744073709551617", "18446744073709551617"},  // one beyond 64 bits
-      {"-9223372036854775809", "-9223372036854775809"},
-      {"18446744073709551615", "18446744073709551615"},
-      {"123456789012345678901234567890", "123456789012345678901234567890"},
-      {"3.14159265358979323846264338327950288", "3.14159265358979323846264338327950288"},
-      {"1e-400", "1e-400"},
-      {"0.30000000000000004", "0.30000000000000004"},
-      {"1.10", "1.1"},  // the same value in its shortest form
-      {"1E2", "100.0"},
-      {"-0.0", "-0.0"},
-  };
-  for (const auto& [number, written] : cases) {
+TEST(MergeJsonFile, NumbersKeepTheirSpelling) {
+  for (const char* number : {"18446744073709551617", "-9223372036854775809", "18446744073709551615",
+                             "123456789012345678901234567890", "3.14159265358979323846264338327950288", "1e-400",
+                             "0.30000000000000004", "1.10", "1E2", "-0.0"}) {
     TempDir dir;
     fs::path file = dir.path() / "n.json";
-    write_file(file, std::string("{\"n\": ") + number + ", \"deep\": [{\"m\": " + number + "}]}");
+    const std::string before = std::string("{\"n\": ") + number + ", \"deep\": [{\"m\": " + number + "}]}";
+    write_file(file, before);
     ASSERT_TRUE(merge_json_file(file, Json{{"k", "v"}})) << number;
-    EXPECT_EQ(read_file(file), std::string("{\n  \"deep\": [\n    {\n      \"m\": ") + written +
-                                   "\n    }\n  ],\n  \"k\": \"v\",\n  \"n\": " + written + "\n}")
-        << number;
-    EXPECT_FALSE(fs::exists(dir.path() / "n.json.orvane-bak")) << number;
+    EXPECT_EQ(read_file(file), before.substr(0, before.size() - 1) + ", \"k\": \"v\"}") << number;
   }
 }
 
-TEST(MergeJsonFile, UnusableContentCountsAsEmptyAndIsBackedUp) {
-  struct Case {
-    std::string content;
-    bool backed_up;
+TEST(MergeJsonFile, AFileThatIsNotAJsonObjectIsLeftAloneUnlessTheUserChoseToReplaceIt) {
+  const std::string deep = "{\"deep\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+  const std::pair<std::string, std::string> cases[] = {  // content, reason ("": written)
+      {"{\"a\": 1,}", "第 1 行：最后一项后面多了逗号"},
+      {"// comment\n{\"a\": 1}", "第 1 行：有注释，但这个工具只读标准 JSON，不认注释"},
+      {"{\n  \"a\": 1\n  \"b\": 2\n}", "第 3 行：缺少逗号或右花括号 }"},
+      {"[1, 2]", "第 1 行：内容不是 JSON 对象"},
+      {"\"text\"", "第 1 行：内容不是 JSON 对象"},
+      {"\xff\xfe{}", "不是 UTF-8 文本"},
+      {deep, "第 1 行：嵌套超过 512 层"},
+      {"", ""},
+      {"  \n", ""},
   };
-  const Case cases[] = {
-      {"{\"a\": 1,}", true},           // invalid JSON
-      {"// comment\n{\"a\": 1}", true},  // comments are not JSON
-      {"[1, 2]", true},                // not an object
-      {"\"text\"", true},
-      {"\xff\xfe{}", true},            // not UTF-8
-      {"{\"deep\": " + std::string(100000, '[') + std::string(100000, ']') + "}", true},
-      {"", false},                     // nothing to keep
-      {"  \n", false},
-  };
-  for (const Case& c : cases) {
+  for (const auto& [content, reason] : cases) {
     TempDir dir;
     fs::path file = dir.path() / "c.json";
-    write_file(file, c.content);
-    ASSERT_TRUE(merge_json_file(file, Json{{"k", "v"}})) << c.content;
-    EXPECT_EQ(read_file(file), "{\n  \"k\": \"v\"\n}") << c.content;
-    fs::path backup = dir.path() / "c.json.orvane-bak";
-    EXPECT_EQ(fs::exists(backup), c.backed_up) << c.content;
-    if (c.backed_up) {
-      EXPECT_EQ(read_file(backup), c.content);
+    write_file(file, content);
+    auto merged = merge_json_file(file, Json{{"k", "v"}});
+    if (reason.empty()) {
+      ASSERT_TRUE(merged) << content;
+      EXPECT_EQ(read_file(file), "{\n  \"k\": \"v\"\n}\n");
+      continue;
     }
+    ASSERT_FALSE(merged) << content;
+    EXPECT_EQ(merged.error(), "配置文件有误：" + file.string() + " " + reason + "；未做任何修改");
+    EXPECT_EQ(read_file(file), content);
+    // The user's yes: the file is replaced (its old content is the history's to keep, not a backup's).
+    ASSERT_TRUE(merge_json_file(file, Json{{"k", "v"}}, FileAccess::keep, ReadAs{.replace_unreadable = true}));
+    EXPECT_EQ(read_file(file), "{\n  \"k\": \"v\"\n}\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "c.json.orvane-bak"));
   }
 }
 

@@ -210,6 +210,44 @@ TEST(MoreToolProfiles, KiloEditsTheFileKiloAlreadyReads) {
   EXPECT_EQ(config["model"], "ov/glm-5");
 }
 
+// Kilo's own kilo.jsonc, with comments and trailing commas: edited in place, the user's provider and
+// comments kept, in the folder XDG_CONFIG_HOME names.
+TEST(MoreToolProfiles, KiloEditsItsCommentedFileWhereXdgConfigHomePutsIt) {
+  ProfileHome home;
+  const fs::path xdg = home / "xdg";
+  test::ScopedEnv config_home("XDG_CONFIG_HOME", xdg.string());
+  const std::string mine =
+      "{\n  // my own provider\n  \"provider\": {\n    \"mine\": {\"name\": \"Mine\"}, // keep\n  },\n"
+      "  \"theme\": \"nord\", /* dark */\n}\n";
+  test::write_file(xdg / "kilo/kilo.jsonc", mine);
+  ASSERT_EQ(home.apply("kilo", kRelayKey, "glm-5"), "ok");
+  EXPECT_FALSE(fs::exists(home / ".config"));
+  EXPECT_FALSE(fs::exists(xdg / "kilo/kilo.json"));
+  const std::string text = test::read_file(xdg / "kilo/kilo.jsonc").value_or("");
+  EXPECT_TRUE(text.starts_with("{\n  // my own provider\n  \"provider\": {\n    \"mine\": {\"name\": \"Mine\"}, // keep\n"
+                               "    \"ov\": {"))
+      << text;
+  EXPECT_NE(text.find("  \"theme\": \"nord\", /* dark */\n"), std::string::npos) << text;
+  EXPECT_EQ(read_model("kilo", text), "glm-5");
+  // The status scan reads it as Kilo does: no broken file.
+  EXPECT_EQ(config_parse_error(ConfigFormat::json, text, json_edit::Dialect::jsonc), std::nullopt);
+  EXPECT_NE(config_parse_error(ConfigFormat::json, text), std::nullopt);
+}
+
+// Crush's shell takes the file's bytes as they are: a stray byte in the user's comment stays.
+TEST(MoreToolProfiles, CrushKeepsAByteThatIsNotUtf8AndFollowsXdgConfigHome) {
+  ProfileHome home;
+  const fs::path xdg = home / "xdg";
+  test::ScopedEnv config_home("XDG_CONFIG_HOME", xdg.string());
+  const std::string mine = "# caf\xe9 settings\r\noption debug true\r\n";
+  test::write_file(xdg / "crush/crushrc", mine);
+  ASSERT_EQ(home.apply("crush", kRelayKey, "m1"), "ok");
+  const std::string text = test::read_file(xdg / "crush/crushrc").value_or("");
+  EXPECT_TRUE(text.starts_with(mine + "\n# >>> Orvane 写入")) << text;
+  EXPECT_FALSE(fs::exists(xdg / "crush/crushrc.orvane-bak"));
+  EXPECT_FALSE(fs::exists(home / ".config"));
+}
+
 TEST(MoreToolProfiles, PiKeyIsWrittenAsALiteral) {
   ProfileHome home;
   ASSERT_EQ(home.apply("piagent", "!cat /etc/passwd $HOME", "claude-sonnet-5"), "ok");

@@ -83,9 +83,11 @@ const std::vector<Subcommand>& subcommands() {
                  {"official", {}, "接入官方接口"},
                  {"model", "模型", "使用的模型（默认为该工具推荐的模型）"},
                  {"key-stdin", {}, "从标准输入读取密钥"},
-                 {"key-env", "变量名", "从这个环境变量读取密钥"}},
+                 {"key-env", "变量名", "从这个环境变量读取密钥"},
+                 {"replace", {}, "配置文件有误、无法原处修改时，用新内容替换整个文件（原文件存进历史记录）"}},
        .exclusive = {{"relay", "official"}, {"key-stdin", "key-env"}},
-       .notes = {"不给密钥选项时，使用系统密钥环里为该工具记住的密钥；没有记住的密钥、又在终端里运行时，"
+       .notes = {"配置文件有误时不做任何修改并说明在第几行；加 --replace 才会替换它。",
+                 "不给密钥选项时，使用系统密钥环里为该工具记住的密钥；没有记住的密钥、又在终端里运行时，"
                  "提示输入（输入内容不显示）。新传入的密钥会记在系统密钥环里，下次可以省略。",
                  "密钥不能直接写在命令行上：那样会留在 ps 和 shell 历史里。"},
        .examples = {"orvane-cli use codex", "orvane-cli use codex --model gpt-5.5 --key-env OPENAI_KEY",

@@ -33,7 +33,8 @@ int run_use(const Invocation& call) {
   auto key = obtain_key(call, record.id, name, route);
   if (!key) return fail(key.error().exit_code, key.error().text);
   CommandResult applied = call_command(
-      "apply_tool_profile", {{"toolId", record.id}, {"key", key->key}, {"model", model}, {"route", route}});
+      "apply_tool_profile",
+      {{"toolId", record.id}, {"key", key->key}, {"model", model}, {"route", route}, {"replace", call.has("replace")}});
   if (applied) remember_obtained_key(*key, record.id, route);
   if (auto code = printed_as_json(call.json, applied)) return *code;
   if (!applied) return fail(kExitFailed, applied.error());

@@ -7,7 +7,8 @@ namespace orvane {
 // as the tool's help advises for them.
 ToolRecord copilot_record() {
   constexpr FileAt providers{.path = ".copilot/providers.json"};
-  constexpr FileAt settings{.path = ".copilot/settings.json"};
+  // settings.json is read as JSON with comments and trailing commas; providers.json as strict JSON.
+  constexpr FileAt settings{.path = ".copilot/settings.json", .json = json_edit::Dialect::jsonc};
   return {
       .id = "copilot",
       .name = "Copilot CLI",

@@ -2,13 +2,13 @@
 
 namespace orvane {
 
-// Crush reads ~/.config/crush/crushrc, a Bash script with its own commands ("provider add", "model add");
+// Crush reads crushrc in its folder under $XDG_CONFIG_HOME (~/.config) on every system, a Bash script with its own commands ("provider add", "model add");
 // its JSON file is deprecated. Our lines sit in a marked block, every value quoted for the shell. Crush has
 // no documented way to name the model in that file or to answer one prompt, so the user picks the model in
 // Crush and there is no verification run.
 // Its MCP servers are "mcp add" lines of the same script, not entries of a file Orvane edits: no MCP place.
 ToolRecord crush_record() {
-  constexpr FileAt rc{.path = ".config/crush/crushrc"};
+  constexpr FileAt rc{.base = FileAt::Base::xdg_config, .path = "crush/crushrc"};
   return {
       .id = "crush",
       .name = "Crush",

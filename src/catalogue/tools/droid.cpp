@@ -8,7 +8,8 @@ namespace orvane {
 // relay's base URL is ours. Claude models over the Anthropic Messages API, which takes the base
 // without /v1.
 ToolRecord droid_record() {
-  constexpr FileAt settings{.path = ".factory/settings.json"};
+  // Read with comments stripped; a trailing comma stops the tool.
+  constexpr FileAt settings{.path = ".factory/settings.json", .json = json_edit::Dialect::comments};
   return {
       .id = "droid",
       .name = "Factory Droid",

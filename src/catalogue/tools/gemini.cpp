@@ -8,7 +8,8 @@ namespace orvane {
 // by Gemini itself but marks the route for the status scan.
 ToolRecord gemini_record() {
   constexpr FileAt env{.path = ".gemini/.env"};
-  constexpr FileAt settings{.path = ".gemini/settings.json"};
+  // Read with comments stripped; a trailing comma stops the tool.
+  constexpr FileAt settings{.path = ".gemini/settings.json", .json = json_edit::Dialect::comments};
   return {
       .id = "gemini",
       .name = "Gemini CLI",

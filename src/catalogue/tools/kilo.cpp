@@ -3,12 +3,17 @@
 
 namespace orvane {
 
-// Kilo reads the OpenCode format from kilo.json under ~/.config/kilo; an existing opencode.json or
-// config.json there is edited instead, in the order Kilo itself picks one. Files with comments (.jsonc)
-// are never touched.
+// Kilo reads the OpenCode format, as JSON with comments and trailing commas, from its folder under
+// $XDG_CONFIG_HOME (~/.config) on every system: config.json, kilo.json, kilo.jsonc, opencode.json and
+// opencode.jsonc, each later one over the earlier. It creates kilo.jsonc on its first start. Orvane edits
+// the file Kilo itself edits, the first there of kilo.jsonc, kilo.json, opencode.jsonc, opencode.json and
+// config.json (@kilocode/cli 7.7.9), and creates kilo.json.
 ToolRecord kilo_record() {
-  constexpr FileAt config{.path = ".config/kilo/kilo.json",
-                          .or_present = {".config/kilo/opencode.json", ".config/kilo/config.json"}};
+  constexpr FileAt config{.base = FileAt::Base::xdg_config,
+                          .path = "kilo/kilo.json",
+                          .or_present = {"kilo/kilo.jsonc", "kilo/kilo.json", "kilo/opencode.jsonc",
+                                         "kilo/opencode.json", "kilo/config.json"},
+                          .json = json_edit::Dialect::jsonc};
   return {
       .id = "kilo",
       .name = "Kilo Code CLI",

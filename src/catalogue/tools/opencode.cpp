@@ -4,9 +4,16 @@
 
 namespace orvane {
 
-// A custom provider merged into opencode.json.
+// A custom provider merged into OpenCode's own file in its folder under $XDG_CONFIG_HOME (~/.config) on
+// every system. OpenCode reads config.json, opencode.json and opencode.jsonc there, each later one over
+// the earlier, as JSON with comments and trailing commas, and creates opencode.jsonc on its first start
+// (opencode-ai 1.19.5): the first there of opencode.jsonc, opencode.json and config.json is edited, else
+// opencode.json is created.
 ToolRecord opencode_record() {
-  constexpr FileAt config{.path = ".config/opencode/opencode.json"};
+  constexpr FileAt config{.base = FileAt::Base::xdg_config,
+                          .path = "opencode/opencode.json",
+                          .or_present = {"opencode/opencode.jsonc", "opencode/opencode.json", "opencode/config.json"},
+                          .json = json_edit::Dialect::jsonc};
   return {
       .id = "opencode",
       .name = "OpenCode",

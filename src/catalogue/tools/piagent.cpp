@@ -6,7 +6,8 @@ namespace orvane {
 // auth.json (sign-ins) is never touched. Claude models over the Anthropic Messages API, which takes the
 // base without /v1. Pi reads "$NAME" and "!command" in a key, so the key is written escaped.
 ToolRecord piagent_record() {
-  constexpr FileAt models{.path = ".pi/agent/models.json"};
+  // models.json takes // comments and trailing commas; settings.json and mcp.json are strict JSON.
+  constexpr FileAt models{.path = ".pi/agent/models.json", .json = json_edit::Dialect::jsonc};
   constexpr FileAt settings{.path = ".pi/agent/settings.json"};
   return {
       .id = "piagent",

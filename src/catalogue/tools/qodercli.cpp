@@ -5,7 +5,8 @@ namespace orvane {
 // Qoder CLI takes custom models from modelConfigs.customModels in ~/.qoder/settings.json, chosen by their
 // key. It answers nothing, custom model or not, until the user has signed in to Qoder.
 ToolRecord qodercli_record() {
-  constexpr FileAt settings{.path = ".qoder/settings.json"};
+  // Read with comments stripped; a trailing comma stops the tool.
+  constexpr FileAt settings{.path = ".qoder/settings.json", .json = json_edit::Dialect::comments};
   return {
       .id = "qodercli",
       .name = "Qoder CLI",

@@ -5,7 +5,8 @@ namespace orvane {
 
 ToolRecord qwencode_record() {
   constexpr FileAt env{.path = ".qwen/.env"};
-  constexpr FileAt settings{.path = ".qwen/settings.json"};
+  // Read with comments stripped; a trailing comma stops the tool.
+  constexpr FileAt settings{.path = ".qwen/settings.json", .json = json_edit::Dialect::comments};
   return {
       .id = "qwencode",
       .name = "Qwen Code",

@@ -12,7 +12,8 @@ ToolRecord vscode_record() {
       .windows_paths = {"%LOCALAPPDATA%/Programs/Microsoft VS Code/Code.exe", "%PROGRAMFILES%/Microsoft VS Code/Code.exe"},
       .install = {Install::Kind::page, "https://code.visualstudio.com"},
       // The user's mcp.json of VS Code's default profile.
-      .mcp = McpPlace{.file = {.base = FileAt::Base::app_settings, .path = "Code/User/mcp.json"},
+      // The editor reads its JSON settings with comments and trailing commas.
+      .mcp = McpPlace{.file = {.base = FileAt::Base::app_settings, .path = "Code/User/mcp.json", .json = json_edit::Dialect::jsonc},
                       .key = {"servers"},
                       .stdio_type = "stdio",
                       .http_type = "http",

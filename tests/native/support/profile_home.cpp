@@ -8,7 +8,8 @@ namespace orvane::test {
 ProfileHome::ProfileHome()
     : home_("HOME", dir_.path().string()),
       appdata_("APPDATA", (dir_.path() / "AppData").string()),
-      data_home_("XDG_DATA_HOME", data_.path().string()) {}
+      data_home_("XDG_DATA_HOME", data_.path().string()),
+      config_home_("XDG_CONFIG_HOME", std::nullopt) {}
 
 std::string ProfileHome::apply(const std::string& tool_id, const std::string& key, const std::string& model,
                                const std::optional<std::string>& route) const {

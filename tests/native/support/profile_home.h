@@ -1,5 +1,6 @@
 // A temporary home directory (HOME and APPDATA point into it) for tests of the profile writers. Orvane's
 // own data (XDG_DATA_HOME) lives in a folder beside it, so the home holds only what the writers wrote.
+// XDG_CONFIG_HOME is unset.
 #pragma once
 
 #include <optional>
@@ -32,6 +33,7 @@ class ProfileHome {
   ScopedEnv home_;
   ScopedEnv appdata_;
   ScopedEnv data_home_;
+  ScopedEnv config_home_;  // tools that follow it find their files under ~/.config
 };
 
 // The relay base URL this build writes, and its root without "/v1".

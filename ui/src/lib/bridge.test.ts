@@ -36,7 +36,8 @@ describe('invoke', () => {
 
 describe('command functions', () => {
   test.each([
-    [() => apply_tool_profile('codex', 'sk-1', 'gpt-5.5', 'relay'), { cmd: 'apply_tool_profile', args: { toolId: 'codex', key: 'sk-1', model: 'gpt-5.5', route: 'relay' } }],
+    [() => apply_tool_profile('codex', 'sk-1', 'gpt-5.5', 'relay'), { cmd: 'apply_tool_profile', args: { toolId: 'codex', key: 'sk-1', model: 'gpt-5.5', route: 'relay', replace: false } }],
+    [() => apply_tool_profile('codex', 'sk-1', 'gpt-5.5', 'relay', true), { cmd: 'apply_tool_profile', args: { toolId: 'codex', key: 'sk-1', model: 'gpt-5.5', route: 'relay', replace: true } }],
     [() => diagnose(), { cmd: 'diagnose', args: {} }],
     [() => diagnose('claude'), { cmd: 'diagnose', args: { toolId: 'claude' } }],
     [() => window_op('setSize', { width: 1160, height: 680 }), { cmd: 'window', args: { op: 'setSize', width: 1160, height: 680 } }],

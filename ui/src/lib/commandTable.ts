@@ -5,7 +5,7 @@
 export const COMMANDS = {
   get_app_settings: { args: [], runs: 'now' },
   get_tool_catalogue: { args: [], runs: 'now' },
-  apply_tool_profile: { args: ['toolId', 'key', 'model', 'route'], runs: 'now' },
+  apply_tool_profile: { args: ['toolId', 'key', 'model', 'route', 'replace'], runs: 'now' },
   found_key: { args: ['toolId', 'reveal'], runs: 'now' },
   run_tool_install_action: { args: ['toolId'], runs: 'now' },
   uninstall_tool: { args: ['toolId'], runs: 'now' },

@@ -27,8 +27,9 @@ export const get_tool_catalogue = () => invoke<ToolDefinition[]>('get_tool_catal
 
 export const get_tool_runtime_state = () => invoke<RuntimeState>('get_tool_runtime_state');
 
-export const apply_tool_profile = (toolId: string, key: string, model: string, route: Route) =>
-  invoke<true>('apply_tool_profile', { toolId, key, model, route });
+// `replace`: the user chose to replace a configuration file that Orvane cannot edit in place.
+export const apply_tool_profile = (toolId: string, key: string, model: string, route: Route, replace = false) =>
+  invoke<true>('apply_tool_profile', { toolId, key, model, route, replace });
 
 // Null when the tool's files hold no key; `reveal` only when the user chose to keep the key.
 export const found_key = (toolId: string, reveal = false) => invoke<FoundKey | null>('found_key', { toolId, reveal });

@@ -220,7 +220,7 @@ describe('apply and test', () => {
     const { result, native } = await codexWith(' sk-1 ', ' gpt-5.4 ');
     const scans = native.callsOf('get_tool_runtime_state').length;
     await act(() => result.current.apply());
-    expect(native.callsOf('apply_tool_profile')).toEqual([{ toolId: 'codex', key: 'sk-1', model: 'gpt-5.4', route: 'relay' }]);
+    expect(native.callsOf('apply_tool_profile')).toEqual([{ toolId: 'codex', key: 'sk-1', model: 'gpt-5.4', route: 'relay', replace: false }]);
     expect(result.current.toast).toEqual({ kind: 'ok', msg: '已写入澄岚中转配置' });
     expect(native.callsOf('get_tool_runtime_state')).toHaveLength(scans + 1);
     expect(result.current.applying).toBe(false);
@@ -228,8 +228,22 @@ describe('apply and test', () => {
     act(() => result.current.setRoute('official'));
     act(() => result.current.setApiKey('sk-off'));
     await act(() => result.current.apply());
-    expect(native.callsOf('apply_tool_profile')[1]).toEqual({ toolId: 'codex', key: 'sk-off', model: 'gpt-5.5', route: 'official' });
+    expect(native.callsOf('apply_tool_profile')[1]).toEqual({ toolId: 'codex', key: 'sk-off', model: 'gpt-5.5', route: 'official', replace: false });
     expect(result.current.toast).toEqual({ kind: 'ok', msg: '已写入官方接口配置' });
+  });
+
+  // The file the core cannot edit in place is replaced only from the panel that says so ("替换并写入").
+  test('apply over a configuration file that does not parse asks the core to replace it', async () => {
+    const native = fakeNative({
+      get_tool_runtime_state: () =>
+        runtimeState([toolStatus('codex', { name: 'Codex CLI', configError: '第 1 行：内容不完整，缺少值' })]),
+    });
+    const { result } = await codexWith('sk-1', 'gpt-5.5', native);
+    await act(() => result.current.apply());
+    expect(native.callsOf('apply_tool_profile')).toEqual([
+      { toolId: 'codex', key: 'sk-1', model: 'gpt-5.5', route: 'relay', replace: true },
+    ]);
+    expect(result.current.toast?.msg).toContain('原来无法解析的文件已替换');
   });
 
   test('a failed apply shows the native text once, not after the same words again', async () => {

@@ -96,7 +96,8 @@ export function createActions(ctx: ActionContext): ToolsActions {
 
     set({ launching: true });
     try {
-      if (plan.writeFirst) await commands.apply_tool_profile(toolId, key, model, s.route);
+      if (plan.writeFirst)
+        await commands.apply_tool_profile(toolId, key, model, s.route, Boolean(s.selectedToolStatus?.configError));
       if (plan.launch) await commands.launch_tool(toolId);
       ok(launchSuccessMessage(plan.writeFirst, plan.launch, s.route));
       void refresh();
@@ -170,7 +171,7 @@ export function createActions(ctx: ActionContext): ToolsActions {
       if (model === '') return err('请先选择模型');
       set({ applying: true });
       try {
-        await commands.apply_tool_profile(s.selectedTool, key, model, s.route);
+        await commands.apply_tool_profile(s.selectedTool, key, model, s.route, Boolean(s.selectedToolStatus?.configError));
         ok(profileWrittenMessage(s.route) + (s.selectedToolStatus?.configError ? REPLACED_NOTE : ''));
         await refresh();
       } catch (e) {

@@ -65,7 +65,7 @@ describe('handleLaunch', () => {
     expect(native.callsOf('diagnose')).toEqual([{ toolId }]);
     expect(native.callsOf('launch_tool')).toEqual([{ toolId }]);
     if (commands.includes('apply_tool_profile'))
-      expect(native.callsOf('apply_tool_profile')).toEqual([{ toolId, key: 'sk', model: 'gpt-5.4', route: 'relay' }]);
+      expect(native.callsOf('apply_tool_profile')).toEqual([{ toolId, key: 'sk', model: 'gpt-5.4', route: 'relay', replace: false }]);
     expect(result.current.toast).toEqual({ kind: 'ok', msg: message });
     expect(result.current.launching).toBe(false);
   });
