@@ -4,6 +4,7 @@
 #include "actions/verify.h"
 #include "app/app_settings_command.h"
 #include "app/saved_keys_commands.h"
+#include "app/write_lock.h"
 #include "catalogue/catalogue_commands.h"
 #include "catalogue/relay_models.h"
 #include "catalogue/tool_catalogue_command.h"
@@ -17,7 +18,8 @@
 namespace orvane {
 
 // One row per command: name, arguments in decoding order, where it runs, handler.
-// Each area adds its rows here; the handlers live beside the code they drive.
+// Each area adds its rows here; the handlers live beside the code they drive. Commands that change
+// Orvane's settings, its MCP list or the tools' files run under the write lock (while_writing).
 const std::vector<Command>& command_table() {
   static const std::vector<Command> table = {
       {"get_app_settings", {}, Runs::now, get_app_settings_command},
@@ -28,9 +30,9 @@ const std::vector<Command>& command_table() {
       {"set_tool_path",
        {{"toolId", ArgType::text}, {"path", ArgType::text}},
        Runs::pool,
-       set_tool_path,
+       while_writing<set_tool_path>,
        "指定路径失败: "},
-      {"forget_tool_path", {{"toolId", ArgType::text}}, Runs::now, forget_tool_path_command},
+      {"forget_tool_path", {{"toolId", ArgType::text}}, Runs::now, while_writing<forget_tool_path_command>},
       {"apply_tool_profile",
        {{"toolId", ArgType::text},
         {"key", ArgType::text},
@@ -39,7 +41,7 @@ const std::vector<Command>& command_table() {
         // The user chose to replace a configuration file Orvane cannot edit in place.
         {"replace", ArgType::optional_flag}},
        Runs::now,
-       apply_tool_profile_command},
+       while_writing<apply_tool_profile_command>},
       // The key already in the tool's files: masked, in the clear only with "reveal" (the user keeps it).
       {"found_key", {{"toolId", ArgType::text}, {"reveal", ArgType::optional_flag}}, Runs::now, found_key_command},
       {"run_tool_install_action", {{"toolId", ArgType::text}}, Runs::now, run_tool_install_action_command},
@@ -61,19 +63,19 @@ const std::vector<Command>& command_table() {
       {"restore_config",
        {{"entryId", ArgType::text}, {"force", ArgType::optional_flag}},
        Runs::pool,
-       restore_config_command,
+       while_writing<restore_config_command>,
        "内部错误: "},
       // Runs the tool itself for up to 90 seconds.
       {"verify_tool", {{"toolId", ArgType::text}}, Runs::pool, verify_tool_command, "验证失败: "},
-      {"list_mcp_servers", {}, Runs::now, list_mcp_servers_command},
-      {"add_mcp_server", {{"server", ArgType::object}}, Runs::now, add_mcp_server_command},
-      {"edit_mcp_server", {{"name", ArgType::text}, {"server", ArgType::object}}, Runs::now, edit_mcp_server_command},
-      {"remove_mcp_server", {{"name", ArgType::text}}, Runs::now, remove_mcp_server_command},
+      {"list_mcp_servers", {}, Runs::now, while_writing<list_mcp_servers_command>},
+      {"add_mcp_server", {{"server", ArgType::object}}, Runs::now, while_writing<add_mcp_server_command>},
+      {"edit_mcp_server", {{"name", ArgType::text}, {"server", ArgType::object}}, Runs::now, while_writing<edit_mcp_server_command>},
+      {"remove_mcp_server", {{"name", ArgType::text}}, Runs::now, while_writing<remove_mcp_server_command>},
       {"switch_mcp_server",
        {{"name", ArgType::text}, {"toolId", ArgType::text}, {"on", ArgType::optional_flag}},
        Runs::now,
-       switch_mcp_server_command},
-      {"import_mcp_servers", {}, Runs::now, import_mcp_servers_command},
+       while_writing<switch_mcp_server_command>},
+      {"import_mcp_servers", {}, Runs::now, while_writing<import_mcp_servers_command>},
       // Starts the server or connects to it, for up to 30 seconds.
       {"test_mcp_server", {{"name", ArgType::text}}, Runs::pool, test_mcp_server_command, "测试失败: "},
       // Reads the relay's pricing endpoint (10 seconds at most).

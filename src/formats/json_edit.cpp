@@ -1,6 +1,8 @@
 #include "formats/json_edit.h"
 
 #include <algorithm>
+#include <optional>
+#include <stdexcept>
 #include <map>
 #include <vector>
 

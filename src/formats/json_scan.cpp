@@ -1,6 +1,8 @@
 #include "formats/json_scan.h"
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 
 namespace orvane::json_edit {
 namespace {

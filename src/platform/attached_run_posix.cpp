@@ -10,7 +10,7 @@
 #include "catalogue/probe.h"
 #include "platform/process.h"
 
-extern char** environ;
+extern "C" char** environ;  // the same declaration as unistd.h's, where it gives one
 
 namespace orvane::platform {
 

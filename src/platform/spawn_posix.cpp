@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-extern char** environ;
+extern "C" char** environ;  // the same declaration as unistd.h's, where it gives one
 
 namespace orvane::platform {
 

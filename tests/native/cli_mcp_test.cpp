@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/write_lock.h"
 #include "catalogue/probe.h"
 #include "support/cli_session.h"
 
@@ -130,6 +131,44 @@ TEST_F(CliMcp, CompletionAndHelpKnowTheGroup) {
   CliRun help = run_cli({"mcp", "add", "--help"});
   ASSERT_EQ(help.exit_status, 0);
   EXPECT_NE(help.out.find("orvane-cli mcp add files --command npx"), std::string::npos) << help.out;
+}
+
+// Changes run one at a time across processes: eight `mcp add` at once, twice over, leave every server in
+// the list and in every tool's file.
+TEST_F(CliMcp, ParallelChangesLoseNothing) {
+  std::vector<std::string> names;
+  for (int round = 0; round < 2; ++round) {
+    std::vector<std::unique_ptr<test::CliChild>> children;
+    for (int i = 0; i < 8; ++i) {
+      names.push_back("s" + std::to_string(round) + std::to_string(i));
+      children.push_back(std::make_unique<test::CliChild>(
+          std::vector<std::string>{"mcp", "add", names.back(), "--command", "uvx", "--arg", names.back(), "--tool",
+                                   "claude", "--tool", "codex"},
+          "/dev/null"));
+    }
+    for (auto& child : children) {
+      CliRun run = child->wait();
+      EXPECT_EQ(run.exit_status, 0) << run.err;
+    }
+  }
+  const json listed = json::parse(run_cli({"mcp", "list", "--json"}).out)["servers"];
+  const json claude = json::parse(read_text(".claude.json"))["mcpServers"];
+  const std::string codex = read_text(".codex/config.toml");
+  EXPECT_EQ(listed.size(), names.size()) << listed.dump();
+  for (const std::string& name : names) {
+    EXPECT_TRUE(claude.contains(name)) << name;
+    EXPECT_NE(codex.find("[mcp_servers." + name + "]"), std::string::npos) << name;
+  }
+}
+
+// A change that cannot get its turn in time says so and changes nothing.
+TEST_F(CliMcp, AChangeThatWaitsTooLongFailsWithoutWriting) {
+  auto held = WriteLock::acquire();
+  ASSERT_TRUE(held) << held.error();
+  CliRun run = run_cli({"mcp", "add", "late", "--command", "uvx", "--tool", "claude"});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.err, "另一个操作正在修改 MCP 服务，请稍后再试\n");
+  EXPECT_FALSE(fs::exists(home.path() / ".claude.json"));
 }
 
 }  // namespace
