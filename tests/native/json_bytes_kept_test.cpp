@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "catalogue/tool_records.h"
+#include "history/history_commands.h"
+#include "history/history_store.h"
 #include "mcp/mcp_changes.h"
 #include "mcp/mcp_entries.h"
 #include "mcp/mcp_files.h"
@@ -123,6 +125,34 @@ TEST(JsonBytesKept, AnMcpAddTouchesOnlyItsEntryAndARemoveGivesTheBytesBack) {
     ++places;
   }
   EXPECT_GE(places, 8);
+}
+
+// A large ~/.claude.json that gains one member: the history's diff of that file is a few lines, not the
+// whole file removed and added again.
+TEST(JsonBytesKept, TheHistoryDiffOfALargeFileShowsOnlyWhatChanged) {
+  ProfileHome home;
+  std::string state = "{\n  \"numStartups\": 812,\n  \"projects\": {\n";
+  for (int p = 0; p < 400; ++p)
+    state += "    \"/home/me/src/p" + std::to_string(p) + "\": {\"history\": [{\"display\": \"step\"}], \"z\": 1, \"a\": 2},\n";
+  state += "    \"/tmp\": {}\n  }\n}\n";
+  home.write(".claude.json", state);
+  ASSERT_EQ(home.apply("claude", "sk-test-1234567890", "claude-sonnet-4-6"), "ok");
+  Args args;
+  args.values["entryId"] = load_entries(std::string("claude")).front().id;
+  auto diff = config_history_diff_command(args);
+  ASSERT_TRUE(diff);
+  bool seen = false;
+  for (const auto& file : *diff) {
+    if (!file.value("path", "").ends_with(".claude.json")) continue;
+    seen = true;
+    const std::string text = file.value("diff", "");
+    std::size_t changed = 0;
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+      if (at + 1 < text.size() && (text[at + 1] == '+' || text[at + 1] == '-')) ++changed;
+    EXPECT_LE(changed, 6u) << text;  // the two file names, the last line's comma and the new member
+    EXPECT_NE(text.find("+  \"hasCompletedOnboarding\": true"), std::string::npos) << text;
+  }
+  EXPECT_TRUE(seen);
 }
 
 }  // namespace
