@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <iterator>
 
 #include "catalogue/probe.h"
@@ -61,6 +62,21 @@ bool write_all(int fd, std::string_view content) {
 
 namespace {
 
+// Temporary files of earlier writes to `target` that were ended before their rename (a killed process):
+// removed once they are an hour old, since one may hold a key. A write under way is never that old.
+void remove_stale_temporaries(const fs::path& dir, const fs::path& target) {
+  const std::string prefix = "." + target.filename().string() + ".orvane-tmp-";
+  const auto hour_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code stat_ec;
+    if (name.size() == prefix.size() + 6 && name.starts_with(prefix) && it->is_regular_file(stat_ec) &&
+        fs::last_write_time(it->path(), stat_ec) < hour_ago && !stat_ec)
+      fs::remove(it->path(), stat_ec);
+  }
+}
+
 // Whole-file replacement through a sibling temporary file; the text of the first failing step's error.
 // Only a regular file or nothing may sit at the final target: renaming over a device node or a FIFO
 // would replace it with a file holding our content.
@@ -75,6 +91,7 @@ std::expected<void, std::string> replace_file(const fs::path& path, std::string_
   if (exists && ::access(target->c_str(), W_OK) != 0) return std::unexpected(platform::os_error_text(errno));
 
   fs::path dir = target->parent_path().empty() ? fs::path(".") : target->parent_path();
+  remove_stale_temporaries(dir, *target);
   std::string temp = (dir / ("." + target->filename().string() + ".orvane-tmp-XXXXXX")).string();
   int fd = ::mkstemp(temp.data());
   if (fd < 0) return std::unexpected(platform::os_error_text(errno));

@@ -251,6 +251,22 @@ TEST(WriteTextFile, NewFoldersForKeysAreOwnerOnlyAndExistingOnesStayAsTheyAre) {
   EXPECT_EQ(mode_of(dir.path() / "plain"), 0755u);
 }
 
+// A write killed before its rename leaves its temporary file, which may hold a key: the next write of the
+// same file removes those an hour old, and leaves a fresh one (a write under way) and other files alone.
+TEST(WriteTextFile, TemporariesOfKilledWritesAreRemovedByTheNextWrite) {
+  TempDir dir;
+  const fs::path stale = dir.path() / ".auth.json.orvane-tmp-Ab12Cd";
+  const fs::path fresh = dir.path() / ".auth.json.orvane-tmp-Ef34Gh";
+  const fs::path other = dir.path() / ".other.json.orvane-tmp-Ij56Kl";
+  for (const fs::path& file : {stale, fresh, other}) write_file(file, "{\"key\": \"sk-left-behind\"}");
+  fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(2));
+  fs::last_write_time(other, fs::file_time_type::clock::now() - std::chrono::hours(2));
+  ASSERT_TRUE(write_text_file(dir.path() / "auth.json", "{}"));
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(fresh));
+  EXPECT_TRUE(fs::exists(other));
+}
+
 TEST(WriteTextFile, SymlinkHasItsTargetReplaced) {
   TempDir dir;
   fs::path real = dir.path() / "dotfiles" / "settings.json";
