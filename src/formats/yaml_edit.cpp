@@ -398,7 +398,7 @@ class Editor {
     if (!block) {
       if (n.kind == Kind::empty)
         edits.push_back({slot.after, 0, " " + inline_text});
-      else if (n.first_line == slot.line && n.last_line == slot.line)
+      else if (n.first_line == slot.line)
         edits.push_back({n.start, n.end - n.start, inline_text});
       else
         edits.push_back({slot.after, line(n.last_line).end - slot.after, " " + inline_text + key_comment(slot, n)});

@@ -56,6 +56,16 @@ TEST(YamlEdit, ChangesOnlyWhatDiffers) {
        R"({"l": [{"name": "a", "v": 2, "w": ["x"]}, {"name": "b"}]})",
        "l:\n  - name: a\n    v: 2   # one\n    w: [x]\n  - name: b\n"},
       {"an empty list after its last entry went", "l: []\n", R"({"l": [{"name": "a"}]})", "l:\n  - name: a\n"},
+      {"block scalars, secrets and a comment at the margin are looked through",
+       "models:\n  - name: Claude\n    apiKey: ${{ secrets.KEY }}\n    chat:\n      system: |\n        Be kind.\n\n"
+       "        Be brief.\n# at the margin\n  - name: \"Old\"\n    model: x\nrules:\n  - Always answer\n",
+       R"({"models": [{"name": "Claude", "apiKey": "${{ secrets.KEY }}", "chat": {"system": "Be kind.\n\nBe brief.\n"}},
+                      {"name": "Old", "model": "z"}]})",
+       "models:\n  - name: Claude\n    apiKey: ${{ secrets.KEY }}\n    chat:\n      system: |\n        Be kind.\n\n"
+       "        Be brief.\n# at the margin\n  - name: \"Old\"\n    model: z\nrules:\n  - Always answer\n"},
+      {"a value over several lines replaced whole", "a: \"one\n  two\"  # c\nb: 1\n", R"({"a": "x"})",
+       "a: \"x\"  # c\nb: 1\n"},
+      {"before the document end marker", "a: 1\n...\n", R"({"b": 2})", "a: 1\nb: 2\n...\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
