@@ -96,6 +96,7 @@ TEST(YamlEdit, RefusesWhatItCannotEditInPlace) {
       {"base: &b\n  k: v\nuse: *b\n", R"({"base": {"k": "w"}})", "第 1 行的 base 带有锚点、别名或标签"},
       {"a: 1\n---\nb: 2\n", R"({"a": 2})", "多个 YAML 文档"},
       {"- a\n- b\n", R"({"a": 2})", "最外层不是键值映射"},
+      {"a:\n\tb: 1\n", R"({"c": 1})", "第 2 行"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.before);
