@@ -257,10 +257,13 @@ class Scanner {
       n.kind = Kind::block_scalar;
       n.end = q + 1;
       while (n.end < l.end && !is_space(t_[n.end])) ++n.end;
+      // "|+" keeps the blank lines after its text: they are part of it.
+      const bool keep = t_.substr(q, n.end - q).find('+') != std::string_view::npos;
       for (std::size_t j = i + 1; j < s_.body_end; ++j) {
-        if (line(j).blank) continue;
-        if (static_cast<long>(line(j).indent) <= parent) break;
+        if (line(j).blank && !keep) continue;
+        if (!line(j).blank && static_cast<long>(line(j).indent) <= parent) break;
         n.end = line(j).end;
+        n.last_line = j;
       }
     } else if (c == '"' || c == '\'') {
       n.kind = Kind::scalar;
@@ -280,7 +283,7 @@ class Scanner {
           if (skip_spaces(n.end, c_line.end) < c_line.end) break;  // a comment ends it
         }
     }
-    n.last_line = s_.line_of(n.end > n.start ? n.end - 1 : n.start);
+    if (n.kind != Kind::block_scalar) n.last_line = s_.line_of(n.end > n.start ? n.end - 1 : n.start);
     const Line& last = line(n.last_line);
     const std::size_t rest = skip_spaces(n.end, last.end);
     if (rest < last.end && t_[rest] != '#') throw unsupported_at(n.last_line);

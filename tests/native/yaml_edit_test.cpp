@@ -66,6 +66,8 @@ TEST(YamlEdit, ChangesOnlyWhatDiffers) {
       {"a value over several lines replaced whole", "a: \"one\n  two\"  # c\nb: 1\n", R"({"a": "x"})",
        "a: \"x\"  # c\nb: 1\n"},
       {"before the document end marker", "a: 1\n...\n", R"({"b": 2})", "a: 1\nb: 2\n...\n"},
+      {"after the blank lines a kept block scalar holds", "a: |+\n  text\n\n", R"({"b": "x"})",
+       "a: |+\n  text\n\nb: x\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
