@@ -105,8 +105,10 @@ class Editor {
       return edit_mapping(n, have, want, slot, where);
     if (n.kind == Kind::sequence && have.IsSequence() && want.is_array() && !want.empty())
       return edit_sequence(n, have, want, slot, where);
-    const bool was_empty_collection = is_collection(*current) && current->empty();
-    if (n.kind == Kind::flow && is_collection(want) && !is_flat(want) && !was_empty_collection)
+    // A flow collection is rewritten only whole: on one line when flat, in block style when it was empty
+    // or becomes a collection of the other kind; a change inside one that keeps its kind is refused.
+    const bool same_kind = want.is_array() == current->is_array() && want.is_object() == current->is_object();
+    if (n.kind == Kind::flow && is_collection(want) && !is_flat(want) && !current->empty() && same_kind)
       return fail_at(n.first_line, where, "是流式写法（[…] 或 {…}），Orvane 无法在原处修改");
     if (slot.kind == Slot::Kind::root && n.kind != Kind::empty && n.kind != Kind::flow && n.kind != Kind::mapping)
       return fail("最外层不是键值映射，Orvane 无法在原处修改");

@@ -43,6 +43,8 @@ TEST(YamlEdit, ChangesOnlyWhatDiffers) {
        "a: 1\n\"#\": 3\nb c: 1\n\"x: y\": 2\n"},
       {"a flat flow list stays a flow list", "roles: [chat, autocomplete]  # mine\n",
        R"({"roles": ["chat", "edit", "apply"]})", "roles: [chat, edit, apply]  # mine\n"},
+      {"a flow list that becomes a mapping is written in block style", "c: [{provider: code}]\n",
+       R"({"c": {"p": ["code"]}})", "c:\n  p:\n    - code\n"},
       {"a new nested value follows the file's indentation", "a:\n    b: 1\nl:\n- x\n",
        R"({"new": {"m": [1, {"name": "p", "q": "r"}]}})",
        "a:\n    b: 1\nl:\n- x\nnew:\n    m:\n    - 1\n    - name: p\n      q: r\n"},
