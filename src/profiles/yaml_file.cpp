@@ -22,7 +22,7 @@ WriteResult update_yaml_file(const fs::path& path, const std::function<WriteResu
   if (auto edited = edit(values); !edited) return edited;
   if (auto assigned = yaml_edit::assign(*document, values, first_keys); !assigned)
     return std::unexpected("无法写入 " + name + "：" + assigned.error() + "，未做修改");
-  if (*file && document->text == before) return {};
+  if (document->text == before) return {};  // also: nothing to put in a missing file
   return write_text_file(path, document->text, access);
 }
 

@@ -13,6 +13,7 @@
 #include "mcp/mcp_changes.h"
 #include "mcp/mcp_files.h"
 #include "mcp/mcp_server.h"
+#include "profiles/yaml_file.h"
 #include "support/profile_home.h"
 
 namespace orvane {
@@ -370,6 +371,14 @@ TEST(YamlInPlace, AnIdenticalSecondWriteDoesNotTouchTheFile) {
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     EXPECT_EQ(load_entries(std::string(c.tool)).size(), entries);
   }
+}
+
+// An edit that leaves the values as they are writes nothing, not even an empty file where none was.
+TEST(YamlInPlace, AnEditThatChangesNothingWritesNoFile) {
+  test::TempDir dir;
+  const fs::path missing = dir.path() / "none.yaml";
+  ASSERT_TRUE(update_yaml_file(missing, [](Json&) -> WriteResult { return {}; }));
+  EXPECT_FALSE(fs::exists(missing));
 }
 
 // A YAML file that does not parse, or that the editor cannot change in place, makes the write fail with
