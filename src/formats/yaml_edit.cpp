@@ -16,7 +16,6 @@ namespace {
 using yaml_scan::Kind;
 using yaml_scan::Node;
 using yaml_scan::Scan;
-using yaml_text::Style;
 using yaml_text::block_lines;
 using yaml_text::flow_text;
 using yaml_text::is_collection;
@@ -24,6 +23,7 @@ using yaml_text::is_flat;
 using yaml_text::item_lines;
 using yaml_text::joined;
 using yaml_text::scalar_text;
+using yaml_text::Style;
 
 // ---- Edits -----------------------------------------------------------------------------------
 
@@ -94,7 +94,8 @@ class Editor {
   std::vector<Edit> edits;
   std::string error;
 
-  bool assign(int index, const YAML::Node& have, const Json& want, const Slot& slot, const std::string& where) {
+  bool assign(int index, const YAML::Node& have, const Json& want, const Slot& slot,
+              const std::string& where) {
     std::optional<Json> current = json_of_yaml(have);
     if (!current) return fail("YAML 中有循环引用，或别名展开后过大，Orvane 无法在原处修改");
     if (slot.kind == Slot::Kind::root && current->is_null()) current = Json::object();
@@ -110,7 +111,8 @@ class Editor {
     const bool same_kind = want.is_array() == current->is_array() && want.is_object() == current->is_object();
     if (n.kind == Kind::flow && is_collection(want) && !is_flat(want) && !current->empty() && same_kind)
       return fail_at(n.first_line, where, "是流式写法（[…] 或 {…}），Orvane 无法在原处修改");
-    if (slot.kind == Slot::Kind::root && n.kind != Kind::empty && n.kind != Kind::flow && n.kind != Kind::mapping)
+    if (slot.kind == Slot::Kind::root && n.kind != Kind::empty && n.kind != Kind::flow &&
+        n.kind != Kind::mapping)
       return fail("最外层不是键值映射，Orvane 无法在原处修改");
     return replace(n, want, slot);
   }
@@ -143,7 +145,8 @@ class Editor {
     const Node& n = scan_.node(index);
     for (const yaml_scan::Member& m : n.members) {
       const Node& value = scan_.node(m.value);
-      if (value.first_line > m.line && value.kind == Kind::mapping && !step_found_ && value.column > n.column) {
+      if (value.first_line > m.line && value.kind == Kind::mapping && !step_found_ &&
+          value.column > n.column) {
         style_.step = value.column - n.column;
         step_found_ = true;
       }
@@ -167,7 +170,12 @@ class Editor {
     if (last + 1 == scan_.lines.size() || line(last + 1).blank)
       while (first > 0 && line(first - 1).blank) --first;
     const yaml_scan::Line& l = line(last);
-    if (l.next == text_.size() && l.end == text_.size() && first > 0)
+    // (Not the line break that ends a block scalar's text: it is part of its value.)
+    const bool after_block_scalar =
+        first > 0 && std::any_of(scan_.nodes.begin(), scan_.nodes.end(), [&](const Node& n) {
+          return n.kind == Kind::block_scalar && n.last_line == first - 1;
+        });
+    if (l.next == text_.size() && l.end == text_.size() && first > 0 && !after_block_scalar)
       edits.push_back({line(first - 1).end, l.end - line(first - 1).end, ""});
     else
       edits.push_back({line(first).start, l.next - line(first).start, ""});
@@ -233,7 +241,8 @@ class Editor {
       else if (n.first_line == slot.line)
         edits.push_back({n.start, n.end - n.start, inline_text});
       else
-        edits.push_back({slot.after, line(n.last_line).end - slot.after, " " + inline_text + key_comment(slot, n)});
+        edits.push_back(
+            {slot.after, line(n.last_line).end - slot.after, " " + inline_text + key_comment(slot, n)});
       return true;
     }
 
@@ -250,7 +259,8 @@ class Editor {
     if (n.kind == Kind::empty)
       edits.push_back({line(slot.line).end, 0, scan_.nl + joined(lines, scan_.nl)});
     else
-      edits.push_back({slot.after, end - slot.after, key_comment(slot, n) + scan_.nl + joined(lines, scan_.nl)});
+      edits.push_back(
+          {slot.after, end - slot.after, key_comment(slot, n) + scan_.nl + joined(lines, scan_.nl)});
     return true;
   }
 
@@ -279,7 +289,8 @@ class Editor {
         continue;
       }
       const Slot inner{Slot::Kind::member, member.colon_end, member.line, n.column};
-      if (!assign(member.value, values[m], want[keys[m]], inner, where.empty() ? keys[m] : where + "." + keys[m]))
+      if (!assign(member.value, values[m], want[keys[m]], inner,
+                  where.empty() ? keys[m] : where + "." + keys[m]))
         return false;
     }
     Json added = Json::object();
@@ -350,7 +361,8 @@ class Editor {
     }
     auto new_items = [&](const std::vector<std::size_t>& indices) {
       std::vector<std::string> lines;
-      for (std::size_t j : indices) item_lines(want[j], n.column, std::max<std::size_t>(offset, 2), style_, lines);
+      for (std::size_t j : indices)
+        item_lines(want[j], n.column, std::max<std::size_t>(offset, 2), style_, lines);
       return lines;
     };
     auto put_before = [&](std::size_t index, std::vector<std::size_t>& pending) {
@@ -405,8 +417,10 @@ std::expected<Document, std::string> parse(std::string_view text) {
   std::string error;
   std::optional<YAML::Node> root = loaded(text, &error);
   if (!root) return std::unexpected(error);
-  if (!root->IsNull() && !root->IsMap()) return std::unexpected(std::string("最外层不是键值映射，Orvane 无法在原处修改"));
-  if (!json_of_yaml(*root)) return std::unexpected(std::string("YAML 中有循环引用，或别名展开后过大，Orvane 无法在原处修改"));
+  if (!root->IsNull() && !root->IsMap())
+    return std::unexpected(std::string("最外层不是键值映射，Orvane 无法在原处修改"));
+  if (!json_of_yaml(*root))
+    return std::unexpected(std::string("YAML 中有循环引用，或别名展开后过大，Orvane 无法在原处修改"));
   if (auto scanned = yaml_scan::scan(text); !scanned) return std::unexpected(scanned.error());
   return Document{std::string(text)};
 }
@@ -415,7 +429,8 @@ Json value(const Document& doc) {
   return document_value(doc.text).value_or(Json::object());
 }
 
-std::expected<void, std::string> assign(Document& doc, const Json& want, const std::vector<std::string>& first_keys) {
+std::expected<void, std::string> assign(Document& doc, const Json& want,
+                                        const std::vector<std::string>& first_keys) {
   if (!want.is_object()) return std::unexpected(std::string("写入的内容不是键值映射"));
   auto scanned = yaml_scan::scan(doc.text);
   if (!scanned) return std::unexpected(scanned.error());

@@ -39,9 +39,11 @@ Json value(const Document& doc);
 //   written in flow style is written in flow style again); a trailing comment on its key's line stays.
 // New text: block style, the members of a new mapping in the order of `first_keys` for those it names,
 // then "name", "type", "provider", "model", "command", "args", "url", then the rest; a string that a
-// YAML reader would take for anything else double-quoted, a replaced quoted string in its old quotes. Fails, leaving the document as it was, with a Chinese reason
-// naming the line where a change would have to go inside a flow collection or through an anchor, alias
-// or tag, or when the result would not read back as `want`.
-std::expected<void, std::string> assign(Document& doc, const Json& want, const std::vector<std::string>& first_keys = {});
+// YAML reader would take for anything else double-quoted, a replaced quoted string in its old quotes. Fails,
+// leaving the document as it was, with a Chinese reason naming the line where a change would have to go
+// inside a flow collection or through an anchor, alias or tag, or when the result would not read back as
+// `want`.
+std::expected<void, std::string> assign(Document& doc, const Json& want,
+                                        const std::vector<std::string>& first_keys = {});
 
 }  // namespace orvane::yaml_edit

@@ -36,7 +36,8 @@ class Scanner {
       return std::move(s_);
     }
     s_.root = parse_node(first, content_start(first), -1, true);
-    if (std::size_t after = next_content(s_.node(s_.root).last_line); after < s_.body_end) throw unsupported_at(after);
+    if (std::size_t after = next_content(s_.node(s_.root).last_line); after < s_.body_end)
+      throw unsupported_at(after);
     return std::move(s_);
   }
 
@@ -79,7 +80,8 @@ class Scanner {
 
   bool is_marker(std::size_t i, std::string_view marker) const {
     const Line& l = line(i);
-    return l.indent == 0 && t_.substr(l.start, 3) == marker && (l.start + 3 == l.end || is_space(t_[l.start + 3]));
+    return l.indent == 0 && t_.substr(l.start, 3) == marker &&
+           (l.start + 3 == l.end || is_space(t_[l.start + 3]));
   }
 
   // Comments, directives and a "---" before the content; the content ends at the next marker.
@@ -174,7 +176,9 @@ class Scanner {
     const std::size_t end = line(i).end;
     if (pos >= end) return npos;
     const char c = t_[pos];
-    auto colon_at = [&](std::size_t q) { return q < end && t_[q] == ':' && (q + 1 == end || is_space(t_[q + 1])); };
+    auto colon_at = [&](std::size_t q) {
+      return q < end && t_[q] == ':' && (q + 1 == end || is_space(t_[q + 1]));
+    };
     if (c == '"' || c == '\'') {
       const std::size_t q = quoted_end(pos);
       if (q > end) return npos;
@@ -356,7 +360,8 @@ class Scanner {
 }  // namespace
 
 std::size_t Scan::line_of(std::size_t pos) const {
-  auto it = std::upper_bound(lines.begin(), lines.end(), pos, [](std::size_t p, const Line& l) { return p < l.start; });
+  auto it = std::upper_bound(lines.begin(), lines.end(), pos,
+                             [](std::size_t p, const Line& l) { return p < l.start; });
   return it == lines.begin() ? 0 : static_cast<std::size_t>(it - lines.begin()) - 1;
 }
 

@@ -12,9 +12,9 @@
 namespace orvane::yaml_scan {
 
 struct Line {
-  std::size_t start = 0;  // first byte
-  std::size_t end = 0;    // before its "\n" or "\r\n" (or the end of the text)
-  std::size_t next = 0;   // start of the next line (the end of the text for the last one)
+  std::size_t start = 0;   // first byte
+  std::size_t end = 0;     // before its "\n" or "\r\n" (or the end of the text)
+  std::size_t next = 0;    // start of the next line (the end of the text for the last one)
   std::size_t indent = 0;  // leading spaces
   bool blank = false;      // spaces and tabs only
   bool comment = false;    // a comment only
@@ -48,9 +48,9 @@ struct Node {
   std::size_t end = 0;         // one past its last byte (comments after it not included)
   std::size_t first_line = 0;  // lines of start and end
   std::size_t last_line = 0;
-  std::size_t column = 0;      // mappings and sequences: the column of their keys or dashes
-  bool props = false;          // an anchor, a tag or an alias
-  char quote = 0;              // scalars: '"' or '\'' when quoted
+  std::size_t column = 0;  // mappings and sequences: the column of their keys or dashes
+  bool props = false;      // an anchor, a tag or an alias
+  char quote = 0;          // scalars: '"' or '\'' when quoted
   std::vector<Member> members;
   std::vector<Item> items;
 };

@@ -10,8 +10,8 @@ namespace {
 // Plain scalars that YAML 1.1 readers resolve to booleans or null.
 bool is_reserved_word(std::string_view s) {
   static constexpr std::array<std::string_view, 26> words = {
-      "y",     "Y",     "yes",   "Yes",   "YES", "n",  "N",  "no",   "No",   "NO",   "true", "True", "TRUE",
-      "false", "False", "FALSE", "on",    "On",  "ON", "off", "Off", "OFF", "null", "Null", "NULL", "~"};
+      "y",     "Y",     "yes",   "Yes", "YES", "n",  "N",   "no",  "No",  "NO",   "true", "True", "TRUE",
+      "false", "False", "FALSE", "on",  "On",  "ON", "off", "Off", "OFF", "null", "Null", "NULL", "~"};
   return std::find(words.begin(), words.end(), s) != words.end();
 }
 
@@ -91,13 +91,14 @@ std::string key_text(std::string_view key) {
 // Members of a new mapping: those the caller names first, in its order, then what names and locates an
 // entry, as people write them, then the rest.
 std::vector<std::string> ordered_keys(const Json& object, const std::vector<std::string>& first) {
-  static constexpr std::array<std::string_view, 7> leading = {"name", "type", "provider", "model",
+  static constexpr std::array<std::string_view, 7> leading = {"name",    "type", "provider", "model",
                                                               "command", "args", "url"};
   std::vector<std::string> keys;
   for (const std::string& key : first)
     if (object.contains(key) && std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
   for (std::string_view key : leading)
-    if (object.contains(key) && std::find(keys.begin(), keys.end(), key) == keys.end()) keys.emplace_back(key);
+    if (object.contains(key) && std::find(keys.begin(), keys.end(), key) == keys.end())
+      keys.emplace_back(key);
   for (const auto& [key, item] : object.items())
     if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
   return keys;
@@ -137,13 +138,14 @@ std::string flow_text(const Json& value) {
 void item_lines(const Json& item, std::size_t column, std::size_t offset, const Style& style,
                 std::vector<std::string>& out) {
   if (!is_collection(item) || item.empty()) {
-    out.push_back(std::string(column, ' ') + "- " + (is_collection(item) ? (item.is_object() ? "{}" : "[]")
-                                                                         : scalar_text(item)));
+    out.push_back(std::string(column, ' ') + "- " +
+                  (is_collection(item) ? (item.is_object() ? "{}" : "[]") : scalar_text(item)));
     return;
   }
   const std::size_t first = out.size();
   block_lines(item, column + offset, style, out);
-  out[first] = std::string(column, ' ') + "-" + std::string(offset - 1, ' ') + out[first].substr(column + offset);
+  out[first] =
+      std::string(column, ' ') + "-" + std::string(offset - 1, ' ') + out[first].substr(column + offset);
 }
 
 void block_lines(const Json& value, std::size_t column, const Style& style, std::vector<std::string>& out) {

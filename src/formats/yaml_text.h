@@ -12,8 +12,8 @@ namespace orvane::yaml_text {
 
 // How new block text is written.
 struct Style {
-  std::size_t step = 2;        // a mapping below its key: this many columns further in
-  std::size_t seq_offset = 2;  // a sequence below its key: its dashes this many columns further in
+  std::size_t step = 2;                 // a mapping below its key: this many columns further in
+  std::size_t seq_offset = 2;           // a sequence below its key: its dashes this many columns further in
   std::vector<std::string> first_keys;  // members of a new mapping written first, in this order
 };
 

@@ -7,13 +7,14 @@
 
 namespace orvane {
 
-WriteResult update_yaml_file(const fs::path& path, const std::function<WriteResult(Json&)>& edit, FileAccess access,
-                             const std::vector<std::string>& first_keys) {
+WriteResult update_yaml_file(const fs::path& path, const std::function<WriteResult(Json&)>& edit,
+                             FileAccess access, const std::vector<std::string>& first_keys) {
   const std::string name = lossy_utf8(path.string());
   auto file = read_regular_file(path);
   if (!file) return platform::os_failure("无法读取 " + name + "：", file.error());
   const std::string before = *file ? std::move((*file)->bytes) : std::string();
-  if (!is_valid_utf8(before)) return std::unexpected("配置文件有误：" + name + " 不是有效的 UTF-8 文本，未做修改");
+  if (!is_valid_utf8(before))
+    return std::unexpected("配置文件有误：" + name + " 不是有效的 UTF-8 文本，未做修改");
   if (auto broken = config_parse_error(ConfigFormat::yaml, before))
     return std::unexpected("配置文件有误：" + name + " " + *broken + "，未做修改");
   auto document = yaml_edit::parse(before);

@@ -17,6 +17,7 @@ namespace orvane {
 // 修改"; one in a form the editor cannot change in place: "无法写入 FILE：…，未做修改". New members named in
 // `first_keys` are written first, in its order.
 WriteResult update_yaml_file(const fs::path& path, const std::function<WriteResult(Json&)>& edit,
-                             FileAccess access = FileAccess::keep, const std::vector<std::string>& first_keys = {});
+                             FileAccess access = FileAccess::keep,
+                             const std::vector<std::string>& first_keys = {});
 
 }  // namespace orvane

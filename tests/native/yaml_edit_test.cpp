@@ -39,7 +39,8 @@ TEST(YamlEdit, ChangesOnlyWhatDiffers) {
        R"({"a": "it's", "b": "q", "c": "w"})", "a: 'it''s'   # why\nb: \"q\"\nc: w\n"},
       {"strings a reader would take for something else are quoted", "k: v\n",
        R"({"k": "1.5", "t": "true", "n": "null", "y": "yes", "d": "2024-01-02", "s": "a: b", "e": "", "m": "-y"})",
-       "k: \"1.5\"\nd: \"2024-01-02\"\ne: \"\"\nm: \"-y\"\n\"n\": \"null\"\ns: \"a: b\"\nt: \"true\"\n\"y\": \"yes\"\n"},
+       "k: \"1.5\"\nd: \"2024-01-02\"\ne: \"\"\nm: \"-y\"\n"
+       "\"n\": \"null\"\ns: \"a: b\"\nt: \"true\"\n\"y\": \"yes\"\n"},
       {"keys that need quotes are quoted", "a: 1\n", R"({"b c": 1, "x: y": 2, "#": 3})",
        "a: 1\n\"#\": 3\nb c: 1\n\"x: y\": 2\n"},
       {"a flat flow list stays a flow list", "roles: [chat, autocomplete]  # mine\n",
@@ -50,7 +51,8 @@ TEST(YamlEdit, ChangesOnlyWhatDiffers) {
        R"({"new": {"m": [1, {"name": "p", "q": "r"}]}})",
        "a:\n    b: 1\nl:\n- x\nnew:\n    m:\n    - 1\n    - name: p\n      q: r\n"},
       {"CRLF, no final line break", "a: 1\r\nb: 2", R"({"b": 3, "c": 4})", "a: 1\r\nb: 3\r\nc: 4"},
-      {"BOM and document start", "\xEF\xBB\xBF---\n# c\na: 1\n", R"({"b": "x"})", "\xEF\xBB\xBF---\n# c\na: 1\nb: x\n"},
+      {"BOM and document start", "\xEF\xBB\xBF---\n# c\na: 1\n", R"({"b": "x"})",
+       "\xEF\xBB\xBF---\n# c\na: 1\nb: x\n"},
       {"comments only", "# nothing yet\n", R"({"a": "b"})", "# nothing yet\na: b\n"},
       {"an empty file", "", R"({"a": {"b": ["c"]}})", "a:\n  b:\n    - c\n"},
       {"a member taken out with its lines", "a: 1\nb:\n  c: 2\n  # inside\nd: 3\n", R"({"b": null})",
@@ -58,17 +60,22 @@ TEST(YamlEdit, ChangesOnlyWhatDiffers) {
       {"an item changed member by member", "l:\n  - name: a\n    v: 1   # one\n    w: [x]\n  - name: b\n",
        R"({"l": [{"name": "a", "v": 2, "w": ["x"]}, {"name": "b"}]})",
        "l:\n  - name: a\n    v: 2   # one\n    w: [x]\n  - name: b\n"},
-      {"an empty list after its last entry went", "l: []\n", R"({"l": [{"name": "a"}]})", "l:\n  - name: a\n"},
+      {"an empty list after its last entry went", "l: []\n", R"({"l": [{"name": "a"}]})",
+       "l:\n  - name: a\n"},
       {"block scalars, secrets and a comment at the margin are looked through",
-       "models:\n  - name: Claude\n    apiKey: ${{ secrets.KEY }}\n    chat:\n      system: |\n        Be kind.\n\n"
-       "        Be brief.\n# at the margin\n  - name: \"Old\"\n    model: x\nrules:\n  - Always answer\n",
+       "models:\n  - name: Claude\n    apiKey: ${{ secrets.KEY }}\n    chat:\n      system: |\n"
+       "        Be kind.\n\n        Be brief.\n# at the margin\n  - name: \"Old\"\n    model: x\n"
+       "rules:\n  - Always answer\n",
        R"({"models": [{"name": "Claude", "apiKey": "${{ secrets.KEY }}", "chat": {"system": "Be kind.\n\nBe brief.\n"}},
                       {"name": "Old", "model": "z"}]})",
-       "models:\n  - name: Claude\n    apiKey: ${{ secrets.KEY }}\n    chat:\n      system: |\n        Be kind.\n\n"
-       "        Be brief.\n# at the margin\n  - name: \"Old\"\n    model: z\nrules:\n  - Always answer\n"},
+       "models:\n  - name: Claude\n    apiKey: ${{ secrets.KEY }}\n    chat:\n      system: |\n"
+       "        Be kind.\n\n        Be brief.\n# at the margin\n  - name: \"Old\"\n    model: z\n"
+       "rules:\n  - Always answer\n"},
       {"a value over several lines replaced whole", "a: \"one\n  two\"  # c\nb: 1\n", R"({"a": "x"})",
        "a: \"x\"  # c\nb: 1\n"},
       {"before the document end marker", "a: 1\n...\n", R"({"b": 2})", "a: 1\nb: 2\n...\n"},
+      {"the last member out after a block scalar, without a final line break", "a: |\n  text\n\nc: 1",
+       R"({"c": null})", "a: |\n  text\n"},
       {"after the blank lines a kept block scalar holds", "a: |+\n  text\n\n", R"({"b": "x"})",
        "a: |+\n  text\n\nb: x\n"},
   };
@@ -136,8 +143,8 @@ std::vector<std::string> yaml_test_lines(std::string_view text) {
 // The lines of `before` (1-based) that are not in `after` and the positions where `after` has lines
 // `before` has not (the line they come before; the count of lines plus one for the end), by a longest
 // common subsequence of whole lines, line breaks included.
-void line_changes(const std::string& before_text, const std::string& after_text, std::set<std::size_t>& removed,
-                  std::set<std::size_t>& inserted) {
+void line_changes(const std::string& before_text, const std::string& after_text,
+                  std::set<std::size_t>& removed, std::set<std::size_t>& inserted) {
   const auto before = yaml_test_lines(before_text), after = yaml_test_lines(after_text);
   const std::size_t n = before.size(), m = after.size();
   std::vector<std::vector<std::size_t>> lcs(n + 1, std::vector<std::size_t>(m + 1, 0));
@@ -173,7 +180,7 @@ struct InPlaceCase {
 // strings, an older entry of ours after the user's own.
 const std::string kContinueByHand =
     "# Continue config, shared with the editor extension\n"  // 1
-    "name: My Assistant   # shown in the menu\n"            // 2
+    "name: My Assistant   # shown in the menu\n"             // 2
     "version: \"0.0.1\"\n"                                   // 3
     "schema: v1\n"                                           // 4
     "\n"                                                     // 5
@@ -208,60 +215,91 @@ const std::string kContinueByHand =
 // The same with CRLF line ends, no final line break, sequences not indented under their keys, 4-space
 // nesting, and our entry first already.
 const std::string kContinueCrlf =
-    "name: Work\r\n"                                 // 1
-    "version: 1.0.0\r\n"                             // 2
-    "schema: v1\r\n"                                 // 3
-    "models:\r\n"                                    // 4
-    "- name: 澄岚中转\r\n"                           // 5
-    "  provider: openai\r\n"                         // 6
-    "  model: \"old-model\"\r\n"                     // 7
-    "  apiBase: \"http://old.example/v1\"\r\n"       // 8
-    "  apiKey: sk-old-0000  # rotate monthly\r\n"    // 9
-    "  roles: [chat, edit, apply]\r\n"               // 10
-    "- name: Local\r\n"                              // 11
-    "  provider: ollama\r\n"                         // 12
-    "  model: qwen3\r\n"                             // 13
-    "  roles:\r\n"                                   // 14
-    "  - chat\r\n"                                   // 15
-    "  - autocomplete\r\n"                           // 16
-    "context:\r\n"                                   // 17
-    "-   provider: code\r\n"                         // 18
-    "    params:\r\n"                                // 19
-    "        nRetrieve: 25\r\n"                      // 20
-    "mcpServers:\r\n"                                // 21
-    "- name: manual\r\n"                             // 22
-    "  command: uvx\r\n"                             // 23
-    "  args: [manual-server, --root, /srv]";         // 24
+    "name: Work\r\n"                               // 1
+    "version: 1.0.0\r\n"                           // 2
+    "schema: v1\r\n"                               // 3
+    "models:\r\n"                                  // 4
+    "- name: 澄岚中转\r\n"                         // 5
+    "  provider: openai\r\n"                       // 6
+    "  model: \"old-model\"\r\n"                   // 7
+    "  apiBase: \"http://old.example/v1\"\r\n"     // 8
+    "  apiKey: sk-old-0000  # rotate monthly\r\n"  // 9
+    "  roles: [chat, edit, apply]\r\n"             // 10
+    "- name: Local\r\n"                            // 11
+    "  provider: ollama\r\n"                       // 12
+    "  model: qwen3\r\n"                           // 13
+    "  roles:\r\n"                                 // 14
+    "  - chat\r\n"                                 // 15
+    "  - autocomplete\r\n"                         // 16
+    "context:\r\n"                                 // 17
+    "-   provider: code\r\n"                       // 18
+    "    params:\r\n"                              // 19
+    "        nRetrieve: 25\r\n"                    // 20
+    "mcpServers:\r\n"                              // 21
+    "- name: manual\r\n"                           // 22
+    "  command: uvx\r\n"                           // 23
+    "  args: [manual-server, --root, /srv]";       // 24
 
 const std::string kAiderByHand =
-    "# Aider settings\n"                            // 1
-    "model: gpt-4o   # the default\n"               // 2
-    "openai-api-key: 'sk-old-1111'\n"               // 3
-    "dark-mode: true\n"                             // 4
-    "read: [CONVENTIONS.md, docs/notes.md]\n"       // 5
-    "\n"                                            // 6
-    "# lint before every commit\n"                  // 7
-    "lint-cmd:\n"                                   // 8
-    "    - \"python: flake8 --select=E9\"\n";       // 9
+    "# Aider settings\n"                       // 1
+    "model: gpt-4o   # the default\n"          // 2
+    "openai-api-key: 'sk-old-1111'\n"          // 3
+    "dark-mode: true\n"                        // 4
+    "read: [CONVENTIONS.md, docs/notes.md]\n"  // 5
+    "\n"                                       // 6
+    "# lint before every commit\n"             // 7
+    "lint-cmd:\n"                              // 8
+    "    - \"python: flake8 --select=E9\"\n";  // 9
 
 const std::string kAiderCrlf =
-    "\xEF\xBB\xBF---\r\n"                           // 1
+    "\xEF\xBB\xBF---\r\n"                                 // 1
     "openai-api-base: \"https://api.openai.com/v1\"\r\n"  // 2
-    "auto-commits: false";                          // 3
+    "auto-commits: false";                                // 3
 
 const std::vector<InPlaceCase>& in_place_cases() {
   static const std::vector<InPlaceCase> table = {
-      {"Continue: ours first, the older one of ours out", "continuecli", ".continue/config.yaml", kContinueByHand,
-       YamlAction::apply, {13, 14, 15, 16, 17, 18}, {7}},
-      {"Continue: ours already first, changed where it differs", "continuecli", ".continue/config.yaml",
-       kContinueCrlf, YamlAction::apply, {7, 8, 9}, {}},
-      {"Continue: an MCP server added after the user's", "continuecli", ".continue/config.yaml", kContinueByHand,
-       YamlAction::mcp_add, {}, {30}},
-      {"Continue: an MCP server added at the end of a file without a final line break", "continuecli",
-       ".continue/config.yaml", kContinueCrlf, YamlAction::mcp_add, {24}, {25}},  // 24 gains its line break
-      {"Continue: an MCP server taken out", "continuecli", ".continue/config.yaml", kContinueByHand,
-       YamlAction::mcp_remove, {26, 27, 28, 29}, {}},
-      {"Aider: its three settings", "aider", ".aider.conf.yml", kAiderByHand, YamlAction::apply, {2, 3}, {10}},
+      {"Continue: ours first, the older one of ours out",
+       "continuecli",
+       ".continue/config.yaml",
+       kContinueByHand,
+       YamlAction::apply,
+       {13, 14, 15, 16, 17, 18},
+       {7}},
+      {"Continue: ours already first, changed where it differs",
+       "continuecli",
+       ".continue/config.yaml",
+       kContinueCrlf,
+       YamlAction::apply,
+       {7, 8, 9},
+       {}},
+      {"Continue: an MCP server added after the user's",
+       "continuecli",
+       ".continue/config.yaml",
+       kContinueByHand,
+       YamlAction::mcp_add,
+       {},
+       {30}},
+      {"Continue: an MCP server added at the end of a file without a final line break",
+       "continuecli",
+       ".continue/config.yaml",
+       kContinueCrlf,
+       YamlAction::mcp_add,
+       {24},
+       {25}},  // 24 gains its line break
+      {"Continue: an MCP server taken out",
+       "continuecli",
+       ".continue/config.yaml",
+       kContinueByHand,
+       YamlAction::mcp_remove,
+       {26, 27, 28, 29},
+       {}},
+      {"Aider: its three settings",
+       "aider",
+       ".aider.conf.yml",
+       kAiderByHand,
+       YamlAction::apply,
+       {2, 3},
+       {10}},
       {"Aider: CRLF, BOM and ---", "aider", ".aider.conf.yml", kAiderCrlf, YamlAction::apply, {2, 3}, {4}},
   };
   return table;
@@ -330,7 +368,8 @@ TEST(YamlInPlace, WritesChangeOnlyTheLinesOfTheirEntries) {
     EXPECT_EQ(removed, c.changed) << after;
     for (std::size_t at : inserted)
       EXPECT_TRUE(c.inserted.contains(at) || c.changed.contains(at) || c.changed.contains(at - 1))
-          << "new lines before line " << at << " of\n" << after;
+          << "new lines before line " << at << " of\n"
+          << after;
     EXPECT_FALSE(c.inserted.empty() && inserted.empty() && removed.empty()) << "nothing written";
     expect_values(c, after);
     EXPECT_FALSE(fs::exists(home / (std::string(c.file) + ".orvane-bak")));
@@ -392,15 +431,36 @@ TEST(YamlInPlace, AFileThatCannotBeEditedInPlaceIsLeftAlone) {
     std::vector<const char*> said;
   };
   const Case cases[] = {
-      {"continuecli", ".continue/config.yaml", "name: x\nmodels:\n  - name: a\n   bad: [\n", YamlAction::apply,
+      {"continuecli",
+       ".continue/config.yaml",
+       "name: x\nmodels:\n  - name: a\n   bad: [\n",
+       YamlAction::apply,
        {"配置文件有误", "config.yaml", "第 ", "未做修改"}},
-      {"aider", ".aider.conf.yml", "model: [gpt-4o\n", YamlAction::apply, {"配置文件有误", ".aider.conf.yml", "第 "}},
-      {"continuecli", ".continue/config.yaml", "models: [oops\n", YamlAction::mcp_add, {"配置文件有误", "第 "}},
-      {"continuecli", ".continue/config.yaml", "name: x\nmcpServers: [{name: manual, command: uvx}]\n",
-       YamlAction::mcp_add, {"无法写入", "第 2 行的 mcpServers 是流式写法", "未做修改"}},
-      {"continuecli", ".continue/config.yaml", "defaults: &d\n  provider: openai\nmodels: *d\n", YamlAction::apply,
+      {"aider",
+       ".aider.conf.yml",
+       "model: [gpt-4o\n",
+       YamlAction::apply,
+       {"配置文件有误", ".aider.conf.yml", "第 "}},
+      {"continuecli",
+       ".continue/config.yaml",
+       "models: [oops\n",
+       YamlAction::mcp_add,
+       {"配置文件有误", "第 "}},
+      {"continuecli",
+       ".continue/config.yaml",
+       "name: x\nmcpServers: [{name: manual, command: uvx}]\n",
+       YamlAction::mcp_add,
+       {"无法写入", "第 2 行的 mcpServers 是流式写法", "未做修改"}},
+      {"continuecli",
+       ".continue/config.yaml",
+       "defaults: &d\n  provider: openai\nmodels: *d\n",
+       YamlAction::apply,
        {"无法写入", "第 3 行的 models 带有锚点、别名或标签"}},
-      {"aider", ".aider.conf.yml", "model: a\n---\nmodel: b\n", YamlAction::apply, {"无法写入", "多个 YAML 文档"}},
+      {"aider",
+       ".aider.conf.yml",
+       "model: a\n---\nmodel: b\n",
+       YamlAction::apply,
+       {"无法写入", "多个 YAML 文档"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
