@@ -6,12 +6,14 @@
 #include <toml++/toml.h>
 
 #include "catalogue/probe.h"
+#include "catalogue/tool_config.h"
 #include "catalogue/tool_records.h"
 #include "formats/json_edit.h"
 #include "formats/toml_edit.h"
 #include "formats/yaml_mapping.h"
 #include "platform/process.h"
 #include "profiles/file_helpers.h"
+#include "profiles/yaml_file.h"
 
 namespace orvane {
 namespace {
@@ -147,6 +149,8 @@ std::expected<YAML::Node, std::string> yaml_document(const std::filesystem::path
   if (!text) return Failure(text.error());
   if (blank(*text)) return YAML::Node(YAML::NodeType::Map);
   std::optional<YAML::Node> document = parse_yaml_mapping(*text);
+  if (auto broken = document ? std::nullopt : config_parse_error(ConfigFormat::yaml, *text))
+    return Failure("配置文件有误：" + lossy_utf8(path.string()) + " " + *broken + "，未做修改");
   if (!document) return Failure(unusable(path, "YAML"));
   return std::move(*document);
 }
@@ -189,28 +193,6 @@ std::expected<std::map<std::string, Json>, std::string> yaml_list_entries(const 
   return out;
 }
 
-// `map` with its member `key` set to `value` (a new member goes last). Maps are rebuilt, never changed in
-// place: assigning through a yaml-cpp node would change every alias of it elsewhere in the file.
-YAML::Node yaml_set_member(const YAML::Node& map, std::string_view key, const YAML::Node& value) {
-  YAML::Node rebuilt(YAML::NodeType::Map);
-  bool found = false;
-  if (map.IsMap())
-    for (const auto& member : map) {
-      const bool match = !found && member.first.IsScalar() && member.first.Scalar() == key;
-      rebuilt[member.first] = match ? value : member.second;
-      found = found || match;
-    }
-  if (!found) rebuilt[std::string(key)] = value;
-  return rebuilt;
-}
-
-// `node` with the value at key[at…] replaced by `value`, maps made on the way.
-YAML::Node yaml_with_servers(const YAML::Node& node, const McpPlace& place, std::size_t at, const YAML::Node& value) {
-  if (at == place.key.size()) return value;
-  const YAML::Node child = yaml_member(node, place.key[at]).value_or(YAML::Node(YAML::NodeType::Map));
-  return yaml_set_member(node, place.key[at], yaml_with_servers(child, place, at + 1, value));
-}
-
 // The entry as the list holds it: its name first.
 Json yaml_named_entry(const McpPlace& place, const std::string& name, const Json& entry) {
   Json out = {{std::string(place.name_key), name}};
@@ -218,31 +200,41 @@ Json yaml_named_entry(const McpPlace& place, const std::string& name, const Json
   return out;
 }
 
+// The entry of that name replaced in its place, appended, or taken out; every other entry stays as it is.
 std::expected<void, std::string> write_yaml_entry(const McpPlace& place, const std::filesystem::path& path,
                                                   const std::string& name, const std::optional<Json>& entry) {
-  auto document = yaml_document(path);
-  if (!document) return Failure(document.error());
-  auto servers = yaml_servers(*document, place);
-  if (servers && !servers->IsSequence() && !servers->IsNull()) {
-    if (!entry) return {};
-    return Failure("无法写入 " + lossy_utf8(path.string()) + "：其中的 MCP 服务设置不是列表，未做修改");
-  }
-  YAML::Node list(YAML::NodeType::Sequence);
-  bool found = false;
-  if (servers && servers->IsSequence())
-    for (const YAML::Node& item : *servers) {
-      if (yaml_entry_name(item, place) != name) {
+  auto edit = [&](Json& document) -> std::expected<void, std::string> {
+    Json* servers = &document;
+    for (std::string_view key : place.key) {
+      if (servers->is_null() && entry) *servers = Json::object();
+      if (!servers->is_object()) break;
+      auto found = servers->find(std::string(key));
+      if (found == servers->end() && !entry) return {};
+      servers = found == servers->end() ? &(*servers)[std::string(key)] : &*found;
+    }
+    if (servers->is_null() && entry) *servers = Json::array();
+    if (!servers->is_array()) {
+      if (!entry) return {};
+      return Failure("无法写入 " + lossy_utf8(path.string()) + "：其中的 MCP 服务设置不是列表，未做修改");
+    }
+    auto named = [&](const Json& item) {
+      return item.is_object() && item.value(std::string(place.name_key), Json()) == Json(name);
+    };
+    Json list = Json::array();
+    bool found = false;
+    for (const Json& item : *servers) {
+      if (!named(item)) {
         list.push_back(item);
       } else if (!found) {
         found = true;
-        if (entry) list.push_back(yaml_of_json(yaml_named_entry(place, name, *entry)));
+        if (entry) list.push_back(yaml_named_entry(place, name, *entry));
       }
     }
-  if (!found && !entry) return {};
-  if (!found) list.push_back(yaml_of_json(yaml_named_entry(place, name, *entry)));
-  auto text = render_yaml(yaml_with_servers(*document, place, 0, list));
-  if (!text) return Failure("无法写入 " + lossy_utf8(path.string()) + "：" + text.error());
-  return write_text_file(path, *text, FileAccess::owner_only);
+    if (!found && entry) list.push_back(yaml_named_entry(place, name, *entry));
+    *servers = std::move(list);
+    return {};
+  };
+  return update_yaml_file(path, edit, FileAccess::owner_only);
 }
 
 }  // namespace

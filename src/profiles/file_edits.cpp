@@ -2,9 +2,9 @@
 // YAML options mapping, NAME=VALUE lines.
 #include "catalogue/probe.h"
 #include "catalogue/tool_records.h"
-#include "formats/yaml_mapping.h"
 #include "profiles/toml_file.h"
 #include "profiles/writers.h"
+#include "profiles/yaml_file.h"
 
 namespace orvane {
 namespace {
@@ -60,16 +60,15 @@ WriteResult edit_toml(const FileEdit& edit, const ProfileValues& values) {
 WriteResult edit_yaml(const FileEdit& edit, const ProfileValues& values) {
   auto path = file_path(edit.file);
   if (!path) return std::unexpected(path.error());
-  std::optional<YAML::Node> options;
-  if (auto text = read_text_file(*path)) options = parse_yaml_mapping(*text);
-  if (!options) {
-    if (auto kept = back_up_unusable_file(*path); !kept) return kept;
-    options = YAML::Node(YAML::NodeType::Map);
-  }
-  for (const Setting& setting : edit.values) set_yaml_string(*options, joined(setting.path), fill_in(setting.text, values));
-  auto text = render_yaml(*options);
-  if (!text) return std::unexpected("序列化失败: " + text.error());
-  return write_text_file(*path, *text, access_of(edit));
+  std::vector<std::string> keys;  // new keys go in the record's order
+  for (const Setting& setting : edit.values) keys.push_back(joined(setting.path));
+  return update_yaml_file(
+      *path,
+      [&](Json& options) -> WriteResult {
+        for (std::size_t i = 0; i < keys.size(); ++i) options[keys[i]] = fill_in(edit.values[i].text, values);
+        return {};
+      },
+      access_of(edit), keys);
 }
 
 WriteResult edit_env(const FileEdit& edit, const ProfileValues& values) {

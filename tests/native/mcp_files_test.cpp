@@ -9,6 +9,7 @@
 #include <toml++/toml.h>
 
 #include "catalogue/tool_records.h"
+#include "formats/yaml_edit.h"
 #include "formats/yaml_mapping.h"
 #include "history/history_store.h"
 #include "history/restore_config.h"
@@ -68,7 +69,9 @@ std::string seeded_file(const McpPlace& place) {
     Json* servers = &document;
     for (std::string_view key : place.key) servers = &(*servers)[std::string(key)];
     *servers = Json::array({manual});
-    return "# my assistant\n" + render_yaml(yaml_of_json(document)).value();
+    yaml_edit::Document yaml;
+    EXPECT_TRUE(yaml_edit::assign(yaml, document));
+    return "# my assistant\n" + yaml.text;
   }
   if (place.kind == McpPlace::Kind::toml_tables)
     return "# my settings\nmodel = \"gpt-5.5\"   # chosen by hand\n\n[" + key_path_text(place) +

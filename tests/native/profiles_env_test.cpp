@@ -111,48 +111,63 @@ TEST(AiderProfile, OptionsFileCases) {
     const char* model;
     const char* key;
     std::string after;
-    bool backed_up;
+    std::string answer;  // "ok", or what the failure says (the file is then left as it was)
   };
   const std::string base = relay_url();
   const Case cases[] = {
-      {nullptr, "gpt-5.5", "sk-a", "model: openai/gpt-5.5\nopenai-api-key: sk-a\nopenai-api-base: " + base + "\n", false},
+      {nullptr, "gpt-5.5", "sk-a", "model: openai/gpt-5.5\nopenai-api-key: sk-a\nopenai-api-base: " + base + "\n", "ok"},
       {nullptr, "openai/gpt-5.5", "sk-a",
-       "model: openai/openai/gpt-5.5\nopenai-api-key: sk-a\nopenai-api-base: " + base + "\n", false},
-      // a comment goes, other keys keep their place and type, `model` keeps its place
+       "model: openai/openai/gpt-5.5\nopenai-api-key: sk-a\nopenai-api-base: " + base + "\n", "ok"},
+      // the comment, the other keys, their forms and the line ends stay; `model` keeps its place
       {"# aider options\r\ndark-mode: true\r\nmodel: sonnet\r\nmap-tokens: 1024\r\nread: [CONVENTIONS.md, 说明.md]\r\n"
        "env-file: '123'\r\n",
        "gpt-5.5", "sk-a",
-       "dark-mode: true\nmodel: openai/gpt-5.5\nmap-tokens: 1024\nread:\n  - CONVENTIONS.md\n  - 说明.md\n"
-       "env-file: \"123\"\nopenai-api-key: sk-a\nopenai-api-base: " + base + "\n",
-       false},
+       "# aider options\r\ndark-mode: true\r\nmodel: openai/gpt-5.5\r\nmap-tokens: 1024\r\nread: [CONVENTIONS.md, 说明.md]\r\n"
+       "env-file: '123'\r\nopenai-api-key: sk-a\r\nopenai-api-base: " + base + "\r\n",
+       "ok"},
       // values that YAML would read as numbers or booleans are quoted
       {nullptr, "gpt-5.5", "12345", "model: openai/gpt-5.5\nopenai-api-key: \"12345\"\nopenai-api-base: " + base + "\n",
-       false},
-      {nullptr, "gpt-5.5", "yes", "model: openai/gpt-5.5\nopenai-api-key: \"yes\"\nopenai-api-base: " + base + "\n", false},
-      {"- a list\n", "m", "k", "model: openai/m\nopenai-api-key: k\nopenai-api-base: " + base + "\n", true},
-      {"model: [unclosed\n", "m", "k", "model: openai/m\nopenai-api-key: k\nopenai-api-base: " + base + "\n", true},
-      {"# only a comment\n", "m", "k", "model: openai/m\nopenai-api-key: k\nopenai-api-base: " + base + "\n", true},
-      {"a: 1\n---\nb: 2\n", "m", "k", "model: openai/m\nopenai-api-key: k\nopenai-api-base: " + base + "\n", true},
+       "ok"},
+      {nullptr, "gpt-5.5", "yes", "model: openai/gpt-5.5\nopenai-api-key: \"yes\"\nopenai-api-base: " + base + "\n", "ok"},
+      {"# only a comment\n", "m", "k", "# only a comment\nmodel: openai/m\nopenai-api-key: k\nopenai-api-base: " + base + "\n",
+       "ok"},
+      {"- a list\n", "m", "k", "- a list\n", "最外层不是键值映射"},
+      {"model: [unclosed\n", "m", "k", "model: [unclosed\n", "配置文件有误："},
+      {"a: 1\n---\nb: 2\n", "m", "k", "a: 1\n---\nb: 2\n", "多个 YAML 文档"},
   };
   for (const Case& c : cases) {
+    const std::string trace = c.before ? c.before : "<none>";
     ProfileHome home;
     if (c.before) home.write(".aider.conf.yml", c.before);
-    ASSERT_EQ(home.apply("aider", c.key, c.model), "ok") << (c.before ? c.before : "<none>");
-    EXPECT_EQ(home.read(".aider.conf.yml"), c.after) << (c.before ? c.before : "<none>");
-    EXPECT_EQ(fs::exists(home / ".aider.conf.yml.orvane-bak"), c.backed_up) << (c.before ? c.before : "<none>");
-    ASSERT_EQ(home.apply("aider", c.key, c.model), "ok");
-    EXPECT_EQ(home.read(".aider.conf.yml"), c.after) << "second application";
+    const std::string answer = home.apply("aider", c.key, c.model);
+    if (c.answer == "ok") {
+      ASSERT_EQ(answer, "ok") << trace;
+    } else {
+      EXPECT_NE(answer.find(c.answer), std::string::npos) << trace << ": " << answer;
+      EXPECT_NE(answer.find(".aider.conf.yml"), std::string::npos) << answer;
+    }
+    EXPECT_EQ(home.read(".aider.conf.yml"), c.after) << trace;
+    EXPECT_FALSE(fs::exists(home / ".aider.conf.yml.orvane-bak")) << trace;
+    if (c.answer == "ok") {
+      ASSERT_EQ(home.apply("aider", c.key, c.model), "ok");
+      EXPECT_EQ(home.read(".aider.conf.yml"), c.after) << "second application";
+    }
   }
 }
 
+// A value an alias refers to is not rewritten in place (the alias would change with it or dangle), nor is
+// a file whose aliases form a cycle; both are left as they were.
 TEST(AiderProfile, AliasesOfTheOldValueAreNotChanged) {
   ProfileHome home;
   home.write(".aider.conf.yml", "model: &m sonnet\nweak-model: *m\n");
-  ASSERT_EQ(home.apply("aider", "k", "gpt-5.5"), "ok");
-  EXPECT_EQ(home.read(".aider.conf.yml"),
-            "model: openai/gpt-5.5\nweak-model: sonnet\nopenai-api-key: k\nopenai-api-base: " + relay_url() + "\n");
+  EXPECT_EQ(home.apply("aider", "k", "gpt-5.5"),
+            "无法写入 " + (home / ".aider.conf.yml").string() +
+                "：第 1 行的 model 带有锚点、别名或标签，Orvane 无法在原处修改，未做修改");
+  EXPECT_EQ(home.read(".aider.conf.yml"), "model: &m sonnet\nweak-model: *m\n");
   home.write(".aider.conf.yml", "a: &x [1, *x]\n");
-  EXPECT_EQ(home.apply("aider", "k", "gpt-5.5"), "序列化失败: YAML 中有循环引用");
+  EXPECT_EQ(home.apply("aider", "k", "gpt-5.5"),
+            "无法写入 " + (home / ".aider.conf.yml").string() +
+                "：YAML 中有循环引用，或别名展开后过大，Orvane 无法在原处修改，未做修改");
   EXPECT_EQ(home.read(".aider.conf.yml"), "a: &x [1, *x]\n");
 }
 
