@@ -81,7 +81,8 @@ test-window:
 
 # Opt-in, not part of test: the real Node.js-based tools, installed into ~/.cache/orvane-real-tools, verified
 # against a loopback stub relay in a network namespace that has only loopback (needs root): a good key, and
-# each way the relay fails (401, 429, 503, an unknown model), printed as a table.
+# each way the relay fails (401, 429, 503, an unknown model), and for Kilo and OpenCode a user's commented
+# .jsonc with a provider of their own, printed as a table.
 test-real-tools: ui
 	@$(MAKE) --no-print-directory configure CMAKE_ARGS="$(TEST_ARGS) $(CMAKE_ARGS)"
 	cmake --build $(BUILD) -j$(JOBS) --target orvane-cli
