@@ -4,6 +4,8 @@
 #include <cctype>
 #include <optional>
 
+#include "formats/escapes.h"
+
 namespace orvane::json_edit {
 namespace {
 
@@ -173,31 +175,6 @@ class Scanner {
     }
   }
 
-  static int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  }
-
-  static void append_utf8(std::string& out, unsigned code) {
-    if (code < 0x80) {
-      out += static_cast<char>(code);
-    } else if (code < 0x800) {
-      out += static_cast<char>(0xC0 | (code >> 6));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      out += static_cast<char>(0xE0 | (code >> 12));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (code >> 18));
-      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-  }
-
   // A string, decoded into `out` (keys are compared decoded). Its bytes are checked by the strict
   // parser afterwards; here only its end and its escapes.
   std::optional<Failure> string(std::string& out) {
@@ -222,11 +199,11 @@ class Scanner {
         case 'u': {
           unsigned code = 0;
           for (int k = 0; k < 4; ++k, ++i_) {
-            const int d = i_ < text_.size() ? hex_digit(text_[i_]) : -1;
+            const int d = i_ < text_.size() ? formats::hex_value(text_[i_]) : -1;
             if (d < 0) return Failure{i_, "\\u 后应是四位十六进制数"};
             code = code * 16 + static_cast<unsigned>(d);
           }
-          append_utf8(out, code);  // surrogate pairs are checked by the strict parser
+          formats::append_utf8(out, code);  // surrogate pairs are checked by the strict parser
           break;
         }
         default:

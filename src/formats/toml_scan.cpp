@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "formats/escapes.h"
+
 namespace orvane::toml_edit {
 
 bool is_bare_key_char(char c) {
@@ -17,31 +19,6 @@ bool is_scalar_char(char c) {
 
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
-}
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-void append_utf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 class Scanner {
@@ -278,13 +255,13 @@ class Scanner {
           if (p_ + digits > s_.size()) return fail("转义序列不完整");
           std::uint32_t cp = 0;
           for (std::size_t i = 0; i < digits; ++i) {
-            const int v = hex_value(s_[p_ + i]);
+            const int v = formats::hex_value(s_[p_ + i]);
             if (v < 0) return fail("转义序列无效");
             cp = cp * 16 + static_cast<std::uint32_t>(v);
           }
           p_ += digits;
           if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return fail("转义序列无效");
-          if (decoded) append_utf8(*decoded, cp);
+          if (decoded) formats::append_utf8(*decoded, cp);
           break;
         }
         default:

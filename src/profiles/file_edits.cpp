@@ -68,7 +68,7 @@ WriteResult edit_yaml(const FileEdit& edit, const ProfileValues& values) {
         for (std::size_t i = 0; i < keys.size(); ++i) options[keys[i]] = fill_in(edit.values[i].text, values);
         return {};
       },
-      access_of(edit), keys);
+      access_of(edit), keys, values.replace_unreadable);
 }
 
 WriteResult edit_env(const FileEdit& edit, const ProfileValues& values) {

@@ -180,7 +180,7 @@ std::expected<std::string, std::string> bytes_for_edit(const fs::path& path) {
 }
 
 WriteResult write_if_changed(const fs::path& path, std::string_view old, std::string_view text, FileAccess access) {
-  if (text == old && (!old.empty() || std::filesystem::exists(path))) return {};
+  if (text == old) return {};  // also: nothing to put where no file is
   return write_text_file(path, text, access);
 }
 

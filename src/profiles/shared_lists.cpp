@@ -59,7 +59,7 @@ void add_missing(Json& target, const Json& defaults) {
   }
 }
 
-// The template merged into a file's values for the YAML files: `patch` member by member, `defaults` where
+// The template merged into a file's values: `patch` member by member, `defaults` where
 // missing, and in each shared list our entries first, then the user's that ours do not replace.
 void put_shared_entries(Json& file, const Json& patch, const Json& defaults, const std::vector<SharedList>& lists,
                         const std::vector<Json>& ours) {
@@ -88,22 +88,7 @@ WriteResult edit_json_entries(const FileEdit& edit, const ProfileValues& values)
   const Json defaults = edit.defaults.empty() ? Json::object() : fill_in_json(edit.defaults, values);
   return update_json_file(
       *path,
-      [&](Json& file) {
-        deep_merge(file, patch);
-        add_missing(file, defaults);
-        for (std::size_t i = 0; i < edit.lists.size(); ++i) {
-          const SharedList& list = edit.lists[i];
-          Json& slot = json_slot(file, list.path);
-          Json kept = without_entries(slot, [&](const Json& entry) {
-            for (const Json& mine : ours[i])
-              if (same_member(entry, mine, list.match)) return true;
-            return false;
-          });
-          Json merged = ours[i];
-          for (Json& entry : kept) merged.push_back(std::move(entry));
-          slot = std::move(merged);
-        }
-      },
+      [&](Json& file) { put_shared_entries(file, patch, defaults, edit.lists, ours); },
       edit.owner_only ? FileAccess::owner_only : FileAccess::keep, read_as(edit.file, values));
 }
 
@@ -119,7 +104,7 @@ WriteResult edit_yaml_entries(const FileEdit& edit, const ProfileValues& values)
         put_shared_entries(file, patch, defaults, edit.lists, ours);
         return {};
       },
-      edit.owner_only ? FileAccess::owner_only : FileAccess::keep);
+      edit.owner_only ? FileAccess::owner_only : FileAccess::keep, {}, values.replace_unreadable);
 }
 
 }  // namespace orvane

@@ -200,11 +200,13 @@ TEST(MoreToolProfiles, CrushBlockIsReplacedInPlaceAndValuesAreQuoted) {
                 "false\n");
 }
 
-TEST(MoreToolProfiles, KiloEditsTheFileKiloAlreadyReads) {
+TEST(MoreToolProfiles, KiloEditsTheFileKiloReadsLast) {
   ProfileHome home;
-  home.write(".config/kilo/opencode.json", R"({"theme": "nord"})");
+  home.write(".config/kilo/kilo.jsonc", R"({"theme": "dark"})");
+  home.write(".config/kilo/opencode.json", R"({"theme": "nord", "model": "mine/local"})");
   ASSERT_EQ(home.apply("kilo", kRelayKey, "glm-5"), "ok");
   EXPECT_FALSE(fs::exists(home / ".config/kilo/kilo.json"));
+  EXPECT_EQ(home.read(".config/kilo/kilo.jsonc"), R"({"theme": "dark"})");
   const Json config = Json::parse(home.read(".config/kilo/opencode.json"));
   EXPECT_EQ(config["theme"], "nord");
   EXPECT_EQ(config["model"], "ov/glm-5");

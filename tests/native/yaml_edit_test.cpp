@@ -435,7 +435,7 @@ TEST(YamlInPlace, AFileThatCannotBeEditedInPlaceIsLeftAlone) {
        ".continue/config.yaml",
        "name: x\nmodels:\n  - name: a\n   bad: [\n",
        YamlAction::apply,
-       {"配置文件有误", "config.yaml", "第 ", "未做修改"}},
+       {"配置文件有误", "config.yaml", "第 ", "未做任何修改"}},
       {"aider",
        ".aider.conf.yml",
        "model: [gpt-4o\n",

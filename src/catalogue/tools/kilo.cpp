@@ -5,14 +5,15 @@ namespace orvane {
 
 // Kilo reads the OpenCode format, as JSON with comments and trailing commas, from its folder under
 // $XDG_CONFIG_HOME (~/.config) on every system: config.json, kilo.json, kilo.jsonc, opencode.json and
-// opencode.jsonc, each later one over the earlier. It creates kilo.jsonc on its first start. Orvane edits
-// the file Kilo itself edits, the first there of kilo.jsonc, kilo.json, opencode.jsonc, opencode.json and
-// config.json (@kilocode/cli 7.7.9), and creates kilo.json.
+// opencode.jsonc, each later one over the earlier (@kilocode/cli 7.7.9). It creates kilo.jsonc on its first
+// start. Orvane edits the one read last of those there, so that what it writes is what Kilo uses (Kilo's
+// own edits go to kilo.jsonc first, where a model in opencode.json would win over them), and creates
+// kilo.json.
 ToolRecord kilo_record() {
   constexpr FileAt config{.base = FileAt::Base::xdg_config,
                           .path = "kilo/kilo.json",
-                          .or_present = {"kilo/kilo.jsonc", "kilo/kilo.json", "kilo/opencode.jsonc",
-                                         "kilo/opencode.json", "kilo/config.json"},
+                          .or_present = {"kilo/opencode.jsonc", "kilo/opencode.json", "kilo/kilo.jsonc",
+                                         "kilo/kilo.json", "kilo/config.json"},
                           .json = json_edit::Dialect::jsonc};
   return {
       .id = "kilo",
