@@ -1,6 +1,9 @@
 #include "catalogue/chosen_paths.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <optional>
 
 #include "catalogue/probe.h"
 #include "catalogue/version_probe.h"
@@ -35,6 +38,23 @@ std::expected<void, std::string> change_settings(const std::function<void(Json&)
   return write_json_file(*file, settings, FileAccess::owner_only);
 }
 
+// Why someone else could put another program in the place of `file` (it, or a folder on its real path,
+// may be written by anyone, a folder without the sticky bit that keeps others' files safe); none when
+// only its owners can.
+std::optional<std::string> replaceable_by_others(const fs::path& file) {
+  std::error_code ec;
+  const fs::path real = fs::canonical(file, ec);
+  if (ec) return std::nullopt;  // the checks before have found it
+  struct stat st;
+  if (::stat(real.c_str(), &st) == 0 && (st.st_mode & S_IWOTH))
+    return "该文件任何人都能改写，不能用作工具：" + lossy_utf8(real.native());
+  for (fs::path dir = real.parent_path();; dir = dir.parent_path()) {
+    if (::stat(dir.c_str(), &st) == 0 && (st.st_mode & S_IWOTH) && !(st.st_mode & S_ISVTX))
+      return "文件夹 " + lossy_utf8(dir.native()) + " 任何人都能写入，别人可以换掉其中的程序，请把工具放到别处";
+    if (dir == dir.parent_path()) return std::nullopt;
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> chosen_tool_path(std::string_view tool_id) {
@@ -61,6 +81,7 @@ std::expected<void, std::string> choose_tool_path(const ToolRecord& tool, const 
   if (!fs::exists(file, ec)) return std::unexpected("找不到该文件：" + path);
   if (!fs::is_regular_file(file, ec)) return std::unexpected("不是可执行文件：" + path);
   if (access(path.c_str(), X_OK) != 0) return std::unexpected("该文件没有执行权限：" + path);
+  if (auto open = replaceable_by_others(file)) return std::unexpected(*open);
   const std::string_view argument = tool.version_argument.empty() ? "--version" : tool.version_argument;
   if (!probe_tool_version(path, argument))
     return std::unexpected("无法运行该文件（" + std::string(argument) + " 没有输出）：" + path);

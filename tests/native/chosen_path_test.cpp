@@ -44,6 +44,14 @@ TEST_F(ChosenPath, WhatCannotBeTheToolIsRefusedAndNothingIsStored) {
   test::write_file(plain, "not a program\n");
   const fs::path silent = test::write_fake_executable(elsewhere.path(), "silent", "exit 0\n");
   const fs::path good = test::write_fake_executable(elsewhere.path(), "my-codex", "echo codex-cli 0.98.0\n");
+  // Anyone may put another program in these places: a folder open to all without the sticky bit, and a
+  // file open to all.
+  const fs::path open_folder = elsewhere.path() / "open";
+  fs::create_directories(open_folder);
+  ::chmod(open_folder.c_str(), 0777);
+  const fs::path in_open = test::write_fake_executable(open_folder, "codex", "echo codex-cli 0.98.0\n");
+  const fs::path writable = test::write_fake_executable(elsewhere.path(), "codex-rw", "echo codex-cli 0.98.0\n");
+  ::chmod(writable.c_str(), 0777);
   struct Case {
     std::string tool, path, error;
   };
@@ -54,6 +62,8 @@ TEST_F(ChosenPath, WhatCannotBeTheToolIsRefusedAndNothingIsStored) {
       {"codex", folder.string(), "不是可执行文件：" + folder.string()},
       {"codex", plain.string(), "该文件没有执行权限：" + plain.string()},
       {"codex", silent.string(), "无法运行该文件（--version 没有输出）：" + silent.string()},
+      {"codex", in_open.string(), "文件夹 " + open_folder.string() + " 任何人都能写入"},
+      {"codex", writable.string(), "该文件任何人都能改写，不能用作工具：" + writable.string()},
       {"cursor", good.string(), "只有命令行工具可以指定路径"},
       {"nosuch", good.string(), "不支持的工具"},
   };
