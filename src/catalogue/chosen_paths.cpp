@@ -22,18 +22,32 @@ std::expected<fs::path, std::string> settings_file(bool create) {
   return *dir / "settings.json";
 }
 
-// The settings as stored; an object whatever the file holds (a file that cannot be read names no path).
-Json read_settings(const fs::path& file) {
-  std::optional<Json> settings;
-  if (auto text = read_text_file(file)) settings = parse_json(*text);
-  return settings && settings->is_object() ? std::move(*settings) : Json::object();
+// Orvane writes a few lines there; anything much larger is not its file.
+constexpr std::uintmax_t kMaxSettingsBytes = 1 << 20;
+
+// The settings as stored (an empty object when there is no file). A file that is not such an object, or
+// far larger than Orvane ever writes, is damaged: it is named, never read whole and never written over.
+std::expected<Json, std::string> read_settings(const fs::path& file) {
+  const auto damaged = [&](std::string_view why) {
+    return std::unexpected("设置文件 " + lossy_utf8(file.native()) + " 已损坏（" + std::string(why) +
+                           "），未做修改；请检查或删除它");
+  };
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return Json::object();
+  if (fs::file_size(file, ec) > kMaxSettingsBytes && !ec) return damaged("文件过大");
+  std::optional<std::string> text = read_text_file(file);
+  std::optional<Json> settings = text ? parse_json(*text) : std::nullopt;
+  if (!settings || !settings->is_object()) return damaged("不是 JSON 对象");
+  return std::move(*settings);
 }
 
 std::expected<void, std::string> change_settings(const std::function<void(Json&)>& change) {
   auto file = settings_file(true);
   if (!file) return std::unexpected(file.error());
   if (auto made = ensure_parent_dir(*file, FileAccess::owner_only); !made) return made;
-  Json settings = read_settings(*file);
+  auto read = read_settings(*file);
+  if (!read) return std::unexpected(read.error());
+  Json settings = std::move(*read);
   change(settings);
   return write_json_file(*file, settings, FileAccess::owner_only);
 }
@@ -60,7 +74,7 @@ std::optional<std::string> replaceable_by_others(const fs::path& file) {
 std::optional<std::string> chosen_tool_path(std::string_view tool_id) {
   auto file = settings_file(false);
   if (!file) return std::nullopt;
-  const Json settings = read_settings(*file);
+  const Json settings = read_settings(*file).value_or(Json::object());
   auto paths = settings.find(kMember);
   if (paths == settings.end() || !paths->is_object()) return std::nullopt;
   auto path = paths->find(tool_id);

@@ -77,6 +77,21 @@ TEST_F(ChosenPath, WhatCannotBeTheToolIsRefusedAndNothingIsStored) {
   EXPECT_EQ(codex_state()["installed"], false);
 }
 
+// A damaged settings file is named and left as it is, never replaced by one that holds only the new path.
+TEST_F(ChosenPath, ADamagedSettingsFileIsNeverWrittenOver) {
+  const fs::path good = test::write_fake_executable(elsewhere.path(), "my-codex", "echo codex-cli 0.98.0\n");
+  for (const std::string& damaged : {std::string("{\"toolPaths\": {\"claude\": \"/opt/c\"}"), std::string("[1]"),
+                                     "{\"pad\": \"" + std::string(2 << 20, 'x') + "\"}"}) {
+    test::write_file(settings_file(), damaged);
+    ::chmod(settings_file().parent_path().c_str(), 0700);
+    CliRun run = set_path("codex", good.string());
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_NE(run.err.find("设置文件 " + settings_file().string() + " 已损坏"), std::string::npos) << run.err;
+    EXPECT_EQ(test::read_file(settings_file()), damaged);
+    EXPECT_EQ(codex_state()["installed"], false);
+  }
+}
+
 TEST_F(ChosenPath, IsDetectedVerifiedAndLaunchedFromThereUntilForgotten) {
   if (!test::kNode) GTEST_SKIP() << "Node.js is not on PATH; the stand-in tool needs it";
   // A wrapper under a name of its own, in a folder that is not on PATH.
