@@ -10,6 +10,7 @@
 #include "app/settings.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/tool_records.h"
+#include "formats/json_pretty.h"
 
 namespace orvane {
 namespace {
@@ -121,9 +122,9 @@ std::optional<std::string> text_at_paths(const ModelKey& key, ConfigFormat forma
   try {
     switch (format) {
       case ConfigFormat::json: {
-        auto doc = nlohmann::json::parse(text, nullptr, false);
-        if (doc.is_discarded()) return std::nullopt;
-        return first_string(doc, key, json_string_at);
+        auto doc = parse_json(text);
+        if (!doc) return std::nullopt;
+        return first_string(*doc, key, json_string_at);
       }
       case ConfigFormat::toml:
         return first_string(toml::parse(text), key, toml_string_at);
@@ -176,8 +177,10 @@ std::optional<std::string> config_parse_error(ConfigFormat format, const std::st
   try {
     switch (format) {
       case ConfigFormat::json: {
+        // The limit every JSON Orvane reads has; the parser's own text where the syntax is wrong.
+        if (parse_json(text)) break;
         [[maybe_unused]] auto doc = nlohmann::json::parse(text);
-        break;
+        return at_line(1, "嵌套过深");
       }
       case ConfigFormat::toml: {
         [[maybe_unused]] auto doc = toml::parse(text);

@@ -15,6 +15,7 @@
 #include "diagnosis/login_shell.h"
 #include "environment/environment_scan.h"
 #include "environment/runtimes.h"
+#include "formats/json_pretty.h"
 
 namespace orvane {
 
@@ -222,8 +223,8 @@ std::optional<DiagnoseIssue> check_config(const ToolRecord& tool) {
       parsed = parses_as_yaml(*text);
       break;
     case ConfigFormat::json:
-      root = json::parse(*text, nullptr, false);
-      parsed = !root->is_discarded();
+      root = parse_json(*text);
+      parsed = root.has_value();
       break;
     case ConfigFormat::shell:
       // Only the tool's own interpreter can tell.

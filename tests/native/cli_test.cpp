@@ -65,6 +65,19 @@ TEST_F(CliTest, ArgumentAndNameErrorsExitTwo) {
   }
 }
 
+// JSON arguments nested deeper than any command takes (the most one command-line argument can carry, 128 KiB)
+// are refused as a usage error, where an object argument copied that deep overflowed the stack.
+TEST_F(CliTest, DeeplyNestedArgumentsAreAUsageError) {
+  const std::string deep(64'000, '[');
+  for (const std::string& args : {R"({"server":{"name":"x","args":)" + deep + std::string(64'000, ']') + "}}",
+                                  deep + std::string(64'000, ']')}) {
+    RunResult r = cli({"add_mcp_server", args});
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_EQ(r.err, "参数不是有效的 JSON，或嵌套过深\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
 // A key typed into a malformed or mistyped argument never comes back on stderr or stdout.
 TEST_F(CliTest, ErrorsNeverRepeatAnArgumentsValue) {
   const std::string secret = "sk-never-echo-4711";

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/dispatch.h"
+#include "formats/json_pretty.h"
 #include "help_text.h"
 #include "table_call.h"
 
@@ -15,8 +16,9 @@ int run_json_form(int argc, char** argv) {
   if (!command) return fail(2, unknown_command_text(name));
   nlohmann::json args = nlohmann::json::object();
   if (argc == 3) {
-    args = nlohmann::json::parse(argv[2], nullptr, false);
-    if (args.is_discarded()) return fail(2, "参数不是有效的 JSON");
+    std::optional<nlohmann::json> parsed = parse_json(argv[2]);
+    if (!parsed) return fail(2, "参数不是有效的 JSON，或嵌套过深");
+    args = std::move(*parsed);
   }
   auto decoded = decode_args(*command, args);
   if (!decoded) return fail(2, decoded.error());

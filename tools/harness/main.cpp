@@ -161,8 +161,7 @@ int main(int argc, char** argv) {
       res.set_content("请求内容过大", "text/plain; charset=utf-8");
       return;
     }
-    const auto message = nlohmann::json::parse(body, nullptr, false);
-    shell::Routed routed = shell::route_message(message.is_discarded() ? nlohmann::json() : message);
+    shell::Routed routed = shell::route_message_text(body);
     Value answer;
     if (auto* known = std::get_if<shell::Answer>(&routed)) {
       answer = known->envelope;
