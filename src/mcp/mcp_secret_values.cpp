@@ -87,14 +87,24 @@ std::vector<std::string> mcp_values_in_file(const std::filesystem::path& path, s
   return out;
 }
 
+std::vector<std::string> server_secret_values(const McpServer& server) {
+  std::vector<std::string> out;
+  for (const auto& [name, value] : server.env) add_value(value, out);
+  for (const auto& [name, value] : server.headers) {
+    add_value(value, out);
+    if (const std::size_t blank = value.find(' '); blank != std::string::npos)
+      for (std::string_view scheme : {"Bearer", "bearer", "Basic", "basic"})
+        if (std::string_view(value).substr(0, blank) == scheme) add_value(value.substr(blank + 1), out);
+  }
+  return out;
+}
+
 std::vector<std::string> listed_mcp_values() {
   std::vector<std::string> out;
   auto servers = load_mcp_servers();
   if (!servers || !*servers) return out;
-  for (const McpServer& server : **servers) {
-    for (const auto& [name, value] : server.env) add_value(value, out);
-    for (const auto& [name, value] : server.headers) add_value(value, out);
-  }
+  for (const McpServer& server : **servers)
+    for (std::string& value : server_secret_values(server)) out.push_back(std::move(value));
   return out;
 }
 
