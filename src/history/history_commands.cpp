@@ -36,6 +36,7 @@ Value entry_json(const HistoryEntry& entry) {
 }  // namespace
 
 CommandResult list_config_history_command(const Args& args) {
+  if (auto damaged = history_damage(args.optional_text("toolId"))) return std::unexpected(*damaged);
   Value entries = Value::array();
   for (const HistoryEntry& entry : load_entries(args.optional_text("toolId"))) entries.push_back(entry_json(entry));
   return entries;
