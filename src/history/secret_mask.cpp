@@ -455,4 +455,31 @@ std::vector<std::string> mask_secret_lines(const std::vector<std::string>& lines
   return masked;
 }
 
+std::string without_control_characters(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == 0x1b && i + 1 < text.size() && (text[i + 1] == '[' || text[i + 1] == ']')) {
+      // A control sequence up to its final byte, or an operating system command up to BEL or ESC "\".
+      const bool command = text[i + 1] == ']';
+      for (i += 2; i < text.size(); ++i) {
+        const unsigned char d = static_cast<unsigned char>(text[i]);
+        if (command ? (d == 0x07 || (d == 0x1b && i + 1 < text.size() && text[i + 1] == '\\')) : (d >= 0x40 && d <= 0x7e))
+          break;
+      }
+      if (command && i < text.size() && text[i] == 0x1b) ++i;
+      continue;
+    }
+    if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7f) continue;
+    if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
+      ++i;  // C1 control, such as CSI as one character
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 }  // namespace orvane

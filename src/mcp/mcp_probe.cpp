@@ -89,7 +89,7 @@ std::expected<McpProbeResult, std::string> probe_mcp_server(const McpServer& ser
   // masked as every text from files and tools is.
   std::vector<std::string> known = server_secret_values(server);
   std::sort(known.begin(), known.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-  const auto masked = [&](const std::string& text) { return mask_secret_text(text, known); };
+  const auto masked = [&](const std::string& text) { return without_control_characters(mask_secret_text(text, known)); };
   if (!result) return Failure(masked(result.error()));
   for (std::string* text : {&result->server_name, &result->server_version, &result->protocol_version}) *text = masked(*text);
   for (McpToolInfo& tool : result->tools) {

@@ -118,6 +118,18 @@ TEST(SecretMask, FormsOfSecretsInTheToolsFiles) {
   for (const Case& c : cases) EXPECT_EQ(mask_secret_lines(c.lines), c.expected) << c.form;
 }
 
+// Texts from servers and files can neither drive a terminal nor redraw a line once cleaned.
+TEST(ShownText, ControlCharactersGo) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\x1b]0;pwned\x07" "files\x1b[2J\x1b[H", "files"},
+      {"ok\r\x1b[32m连接成功\x1b[0m", "ok连接成功"},
+      {"a\x01" "b\x08" "c\x7f\xc2\x9b" "31m" "d", "abc31md"},
+      {"keeps\tone\nline 中文 \xc2\xa9", "keeps\tone\nline 中文 \xc2\xa9"},
+      {"\x1b]8;;http://x\x1b\\link\x1b]8;;\x1b\\", "link"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(without_control_characters(text), expected) << text;
+}
+
 TEST(SecretMask, KnownKeysAreMaskedWhateverTheirShape) {
   EXPECT_EQ(mask_secret_lines({"url = \"http://x/?k=plainword42\"", "plainword42"}, {"plainword42"}),
             (std::vector<std::string>{"url = \"http://x/?k=****rd42\"", "****rd42"}));

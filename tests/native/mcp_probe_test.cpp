@@ -151,6 +151,22 @@ TEST(McpProbeMask, TheServersOwnValuesAndKeysAreMaskedInEverythingShown) {
   }
 }
 
+// A server's name, tools and reasons reach no terminal with their control characters.
+TEST(McpProbeMask, ControlCharactersFromAServerAreStripped) {
+  McpServer server;
+  server.name = "ctl";
+  server.command = "/bin/sh";
+  for (const std::string& script :
+       {std::string(R"(printf 'x\033]0;pwned\007\033[2J\r\033[32m连接成功\n' >&2; exit 1)"),
+        std::string(R"(read l; printf '{"jsonrpc":"2.0","id":1,"result":{"protocolVersion":"1","serverInfo":{"name":"\\u001b]0;t\\u0007n","version":"1"}}}\n'; read l; read l; printf '{"jsonrpc":"2.0","id":2,"result":{"tools":[{"name":"q\\u001b[2J","description":"\\r\\u001b[32m连接成功"}]}}\n')")}) {
+    server.args = {"-c", script};
+    auto result = probe_mcp_server(server, 10);
+    const std::string shown = result ? probe_result_json(*result).dump(-1, ' ', false, Json::error_handler_t::replace) : result.error();
+    EXPECT_NE(shown.find("连接成功"), std::string::npos) << shown;
+    for (const char* bad : {"\x1b", "\\u001b", "\r", "\\r", "\x07", "\\u0007"}) EXPECT_EQ(shown.find(bad), std::string::npos) << shown;
+  }
+}
+
 TEST_F(McpProbeTest, FailuresSayWhyAndTheLimitHolds) {
   McpServer missing = stdio_server();
   missing.command = "orvane-no-such-server";
