@@ -7,6 +7,7 @@
 #include "catalogue/probe.h"
 #include "catalogue/tool_config.h"
 #include "catalogue/tool_records.h"
+#include "formats/json_pretty.h"
 #include "platform/opener.h"
 #include "profiles/env_values.h"
 
@@ -20,9 +21,7 @@ namespace {
 std::optional<json> read_json(const fs::path& file) {
   std::optional<std::string> text = read_text_file(file);
   if (!text) return std::nullopt;
-  json value = json::parse(*text, nullptr, false);
-  if (value.is_discarded()) return std::nullopt;
-  return value;
+  return parse_json(*text);
 }
 
 const json* string_member(const json& object, std::string_view name) {

@@ -19,6 +19,7 @@
 #include "catalogue/probe.h"
 #include "catalogue/tool_config.h"
 #include "catalogue/tool_records.h"
+#include "formats/json_pretty.h"
 #include "history/secret_mask.h"
 #include "platform/process.h"
 #include "profiles/file_helpers.h"
@@ -119,7 +120,7 @@ std::string logged_errors(const fs::path& dir) {
   for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
     auto text = read_text_file(entry.path());
     if (!text) continue;
-    const Value log = Value::parse(*text, nullptr, false);
+    const Value log = parse_json(*text).value_or(Value());
     if (!log.is_object() || !log.contains("error") || log["error"].is_null()) continue;
     const Value& error = log["error"];
     const Value& message = error.is_object() && error.contains("message") ? error["message"] : error;

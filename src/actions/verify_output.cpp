@@ -9,6 +9,7 @@
 #include "app/settings.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/tool_config.h"
+#include "formats/json_pretty.h"
 #include "history/secret_mask.h"
 #include "profiles/text_checks.h"
 
@@ -173,8 +174,8 @@ std::optional<std::string> json_message(std::string_view line) {
     size_t end = i + 1;
     while (end < line.size() && line[end] != '"') end += line[end] == '\\' ? 2 : 1;
     if (end >= line.size()) return std::nullopt;
-    const nlohmann::json text = nlohmann::json::parse(line.substr(i, end + 1 - i), nullptr, false);
-    return text.is_string() ? std::optional(text.get<std::string>()) : std::nullopt;
+    const std::optional<nlohmann::json> text = parse_json(line.substr(i, end + 1 - i));
+    return text && text->is_string() ? std::optional(text->get<std::string>()) : std::nullopt;
   }
   return std::nullopt;
 }
@@ -287,9 +288,9 @@ std::vector<std::string> plain_lines(std::string_view text) {
 
 std::vector<std::string> secrets_in(std::string_view file_text) {
   std::vector<std::string> out;
-  nlohmann::json json = nlohmann::json::parse(file_text, nullptr, false);
-  if (!json.is_discarded() && (json.is_object() || json.is_array())) {
-    collect_json_secrets(json, false, out);
+  const std::optional<nlohmann::json> json = parse_json(file_text);
+  if (json && (json->is_object() || json->is_array())) {
+    collect_json_secrets(*json, false, out);
     return out;
   }
   try {

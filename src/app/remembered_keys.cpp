@@ -1,4 +1,5 @@
 #include "app/remembered_keys.h"
+#include "formats/json_pretty.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,7 +14,7 @@ std::expected<std::optional<nlohmann::json>, std::string> load_key_map(std::stri
   auto stored = platform::load_secret(remembered_keys_name(route));
   if (!stored) return std::unexpected(stored.error());
   if (!*stored) return nlohmann::json::object();
-  nlohmann::json map = nlohmann::json::parse(**stored, nullptr, false);
+  nlohmann::json map = parse_json(**stored).value_or(nlohmann::json());
   if (!map.is_object()) return std::optional<nlohmann::json>();
   return map;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "app/settings.h"
+#include "formats/json_pretty.h"
 #include "platform/http_get.h"
 
 namespace orvane {
@@ -93,7 +94,7 @@ CommandResult get_relay_models_command(const Args& args) {
   constexpr std::string_view failed = "读取中转模型列表失败: ";
   auto body = platform::http_get(settings::relay_pricing_url, kPricingLimitSeconds);
   if (!body) return std::unexpected(std::string(failed) + body.error());
-  std::optional<Value> groups = group_pricing_models(nlohmann::json::parse(*body, nullptr, false));
+  std::optional<Value> groups = group_pricing_models(parse_json(*body).value_or(nlohmann::json()));
   if (!groups) return std::unexpected(std::string(failed) + "回答里没有模型列表");
   if (group) return (*groups)[*group];
   return *groups;

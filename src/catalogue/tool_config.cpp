@@ -11,6 +11,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/tool_records.h"
 #include "formats/json_edit.h"
+#include "formats/json_pretty.h"
 
 namespace orvane {
 namespace {
@@ -187,8 +188,10 @@ std::optional<std::string> config_parse_error(ConfigFormat format, const std::st
   try {
     switch (format) {
       case ConfigFormat::json: {
+        // The limit every JSON Orvane reads has; the parser's own text where the syntax is wrong.
+        if (parse_json(text)) break;
         [[maybe_unused]] auto doc = nlohmann::json::parse(text);
-        break;
+        return at_line(1, "嵌套过深");
       }
       case ConfigFormat::toml: {
         [[maybe_unused]] auto doc = toml::parse(text);

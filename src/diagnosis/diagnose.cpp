@@ -16,6 +16,7 @@
 #include "environment/environment_scan.h"
 #include "environment/runtimes.h"
 #include "formats/json_edit.h"
+#include "formats/json_pretty.h"
 
 namespace orvane {
 

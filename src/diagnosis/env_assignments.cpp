@@ -146,7 +146,10 @@ class Collector {
         std::string_view w = word(c.words[i]);
         if (count == 0 && (w.starts_with('-') || w.starts_with('+'))) {
           first = i + 1;
-          if (w == "--") break;
+          if (w == "--") {  // the end of the options: every word after it is a name or an assignment
+            count = c.words.size() - first;
+            break;
+          }
           if (w.starts_with("-") && w.find('x') != std::string_view::npos) exported = true;
           if (head == "export" && w.find_first_of("nfp") != std::string_view::npos) return;  // unexport, functions, listing
         } else {

@@ -186,15 +186,21 @@ std::optional<HistoryEntry> entry_from(const Json& record) {
   }
 }
 
-// The entries of one folder's index, newest first; none when it has no index.
-std::optional<std::vector<HistoryEntry>> read_index(const fs::path& dir) {
+std::string damaged_text(const fs::path& dir) {
+  return "历史记录已损坏：" + lossy_utf8((dir / kIndexName).string()) + " 无法读取（已原样保留）";
+}
+
+// The entries of one folder's index, newest first; none when it has no index. Fails with damaged_text
+// when the index is there but is not one Orvane wrote (cut short, edited, overwritten).
+std::expected<std::optional<std::vector<HistoryEntry>>, std::string> read_index(const fs::path& dir) {
   auto text = read_text_file(dir / kIndexName);
   if (!text) return std::nullopt;
   std::vector<HistoryEntry> entries;
   std::optional<Json> index = parse_json(*text);
-  if (index && index->is_object() && index->contains("entries") && (*index)["entries"].is_array())
-    for (const Json& record : (*index)["entries"])
-      if (auto entry = entry_from(record)) entries.push_back(std::move(*entry));
+  if (!index || !index->is_object() || !index->contains("entries") || !(*index)["entries"].is_array())
+    return std::unexpected(damaged_text(dir));
+  for (const Json& record : (*index)["entries"])
+    if (auto entry = entry_from(record)) entries.push_back(std::move(*entry));
   std::stable_sort(entries.begin(), entries.end(),
                    [](const HistoryEntry& a, const HistoryEntry& b) { return a.time_us > b.time_us; });
   return entries;
@@ -237,20 +243,47 @@ std::set<std::string> hashes_named(const std::vector<HistoryEntry>& entries) {
   return used;
 }
 
-// The folder's entries, converting a folder of the first layout once; call with the lock held.
-std::vector<HistoryEntry> entries_locked(const fs::path& dir) {
-  if (auto entries = read_index(dir)) return std::move(*entries);
+// A damaged index moved aside as it is, to "index.json.damaged-<time>" beside it (never over another).
+std::expected<void, std::string> keep_damaged_index(const fs::path& dir) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const fs::path index = dir / kIndexName;
+  for (int n = 1; n < 100; ++n) {
+    const fs::path aside = dir / (std::string(kIndexName) + ".damaged-" + stamp + (n == 1 ? "" : "-" + std::to_string(n)));
+    if (::link(index.c_str(), aside.c_str()) == 0) {
+      ::unlink(index.c_str());
+      return {};
+    }
+    if (errno != EEXIST) return std::unexpected(damaged_text(dir) + "，也无法另存：" + platform::os_reason(errno));
+  }
+  return std::unexpected(damaged_text(dir));
+}
+
+// The folder's entries, converting a folder of the first layout once; call with the lock held. A damaged
+// index is moved aside first, and the history starts anew.
+std::expected<std::vector<HistoryEntry>, std::string> entries_locked(const fs::path& dir) {
+  auto read = read_index(dir);
+  if (!read) {
+    if (auto kept = keep_damaged_index(dir); !kept) return std::unexpected(kept.error());
+    read = std::optional<std::vector<HistoryEntry>>();
+  }
+  if (*read) return std::move(**read);
   std::vector<HistoryEntry> converted = convert_legacy_folder(dir, ContentStore(dir / "objects"));
   if (!converted.empty() && write_index(dir, converted)) remove_legacy_records(dir);
   return converted;
 }
 
 // The folder's entries for reading: the index as it stands, or a first-layout folder converted now.
-std::vector<HistoryEntry> entries_of(const fs::path& dir) {
-  if (auto entries = read_index(dir)) return std::move(*entries);
-  if (!has_legacy_records(dir)) return {};
+std::expected<std::vector<HistoryEntry>, std::string> entries_of(const fs::path& dir) {
+  auto read = read_index(dir);
+  if (!read) return std::unexpected(read.error());
+  if (*read) return std::move(**read);
+  if (!has_legacy_records(dir)) return std::vector<HistoryEntry>{};
   GroupLock lock(dir);
-  if (lock.error() != 0) return {};
+  if (lock.error() != 0) return std::vector<HistoryEntry>{};
   return entries_locked(dir);
 }
 
@@ -280,7 +313,9 @@ std::expected<HistoryEntry, std::string> record_before(const HistoryAction& acti
   if (!dir) return std::unexpected(dir.error());
   GroupLock lock(*dir);
   if (lock.error() != 0) return record_failure("无法锁定历史文件夹：" + platform::os_reason(lock.error()));
-  std::vector<HistoryEntry> entries = entries_locked(*dir);
+  auto listed = entries_locked(*dir);
+  if (!listed) return record_failure(listed.error());
+  std::vector<HistoryEntry> entries = std::move(*listed);
 
   using namespace std::chrono;
   HistoryEntry entry;
@@ -327,7 +362,9 @@ void record_after(HistoryEntry& entry) {
     f.after = std::move(after);
   }
 
-  std::vector<HistoryEntry> entries = entries_locked(*dir);
+  auto listed = entries_locked(*dir);
+  if (!listed) return;
+  std::vector<HistoryEntry> entries = std::move(*listed);
   std::erase_if(entries, [&](const HistoryEntry& e) { return e.id == entry.id; });
   const std::size_t before_count = entries.size();
   // A change that left every file as it was has nothing to undo.
@@ -344,18 +381,30 @@ void record_after(HistoryEntry& entry) {
 std::vector<HistoryEntry> load_entries(const std::optional<std::string>& tool_id) {
   std::vector<HistoryEntry> entries;
   for (const fs::path& dir : group_dirs(tool_id))
-    for (HistoryEntry& entry : entries_of(dir)) entries.push_back(std::move(entry));
+    if (auto listed = entries_of(dir))
+      for (HistoryEntry& entry : *listed) entries.push_back(std::move(entry));
   std::stable_sort(entries.begin(), entries.end(),
                    [](const HistoryEntry& a, const HistoryEntry& b) { return a.time_us > b.time_us; });
   return entries;
 }
 
 std::expected<HistoryEntry, std::string> load_entry(std::string_view id) {
+  std::optional<std::string> damaged;
   if (is_entry_id(id))
-    for (const fs::path& dir : group_dirs(std::nullopt))
-      for (HistoryEntry& entry : entries_of(dir))
-        if (entry.id == id) return std::move(entry);
-  return std::unexpected(std::string("找不到该历史记录"));
+    for (const fs::path& dir : group_dirs(std::nullopt)) {
+      auto listed = entries_of(dir);
+      if (!listed) damaged = damaged.value_or(listed.error());
+      if (listed)
+        for (HistoryEntry& entry : *listed)
+          if (entry.id == id) return std::move(entry);
+    }
+  return std::unexpected(damaged.value_or("找不到该历史记录"));
+}
+
+std::optional<std::string> history_damage(const std::optional<std::string>& tool_id) {
+  for (const fs::path& dir : group_dirs(tool_id))
+    if (auto read = read_index(dir); !read) return read.error();
+  return std::nullopt;
 }
 
 std::expected<std::optional<std::string>, std::string> load_content(const HistoryEntry& entry, const StoredState& state) {

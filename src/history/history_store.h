@@ -80,6 +80,11 @@ void record_after(HistoryEntry& entry);
 std::vector<HistoryEntry> load_entries(const std::optional<std::string>& tool_id);
 // The entry with this id; "找不到该历史记录" when there is none.
 std::expected<HistoryEntry, std::string> load_entry(std::string_view id);
+
+// "历史记录已损坏：…" when the index of the tool's history (of any tool's, for none) is there but
+// unusable: listing then says so rather than showing an empty history. The next change recorded moves
+// it aside as it is (index.json.damaged-<time>) and starts a new index.
+std::optional<std::string> history_damage(const std::optional<std::string>& tool_id);
 // The bytes an entry kept for a state (none for an absent file); "历史记录已损坏：…" when the content is
 // missing or does not match its hash.
 std::expected<std::optional<std::string>, std::string> load_content(const HistoryEntry& entry, const StoredState& state);

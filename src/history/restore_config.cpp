@@ -143,24 +143,42 @@ WriteResult put_back_all(std::vector<Step>& steps) {
   return {};
 }
 
-// The files a restore of this tool's entries may touch: those its writer changes (and the backup a reset
-// leaves beside its configuration), the file it keeps its MCP servers in, or, for the doctor's entries,
-// files under the home folder. A record that names anything else was not written by Orvane.
-bool restorable_path(const std::string& tool_id, const fs::path& path) {
-  if (tool_id.empty()) {
-    auto home = home_dir();
-    if (!home || !path.is_absolute()) return false;
-    fs::path rel = path.lexically_normal().lexically_relative(*home);
-    return !rel.empty() && *rel.begin() != ".." && rel != ".";
+bool under_home(const fs::path& path) {
+  auto home = home_dir();
+  if (!home || !path.is_absolute()) return false;
+  fs::path rel = path.lexically_normal().lexically_relative(*home);
+  return !rel.empty() && *rel.begin() != ".." && rel != ".";
+}
+
+// Whether `files` are some of `list`, each once and in the list's order.
+bool in_order_of(const std::vector<HistoryFile>& files, const std::vector<fs::path>& list) {
+  auto next = list.begin();
+  for (const HistoryFile& file : files) {
+    next = std::find(next, list.end(), file.path);
+    if (next == list.end()) return false;
+    ++next;
   }
-  std::vector<fs::path> allowed = profile_files(tool_id).value_or(std::vector<fs::path>{});
-  if (auto config = config_path(tool_id)) {
-    allowed.push_back(fs::path(config->string() + ".orvane-bak"));
-    allowed.push_back(*config);
-  }
+  return true;
+}
+
+// Whether the entry's files are those its kind of change records for its tool, as that change lists them:
+// a profile apply the files its writer changes, a reset the configuration and the backup beside it, an MCP
+// change the file the tool keeps its servers in (a restore records the files of the entry it restored,
+// so any of these), the doctor's edits files under the home folder. A record that names anything else,
+// or the same files in another order (one file's content bound for another), was not written by Orvane.
+bool restorable_files(const HistoryEntry& entry) {
+  const std::string& tool_id = entry.action.tool_id;
+  if (tool_id.empty()) return std::ranges::all_of(entry.files, [](const HistoryFile& f) { return under_home(f.path); });
+  std::vector<std::vector<fs::path>> kinds(3);  // apply, reset, MCP
+  kinds[0] = profile_files(tool_id).value_or(std::vector<fs::path>{});
+  if (auto config = config_path(tool_id)) kinds[1] = {*config, fs::path(config->string() + ".orvane-bak")};
   if (const ToolRecord* record = find_record(tool_id); record && record->mcp)
-    if (auto mcp = file_path(record->mcp->file)) allowed.push_back(*mcp);
-  return std::ranges::find(allowed, path) != allowed.end();
+    if (auto mcp = file_path(record->mcp->file)) kinds[2] = {*mcp};
+  const std::string& action = entry.action.action;
+  if (action == "接入澄岚中转" || action == "接入官方接口") return in_order_of(entry.files, kinds[0]);
+  if (action == "重置配置") return in_order_of(entry.files, kinds[1]);
+  if (action.find("MCP 服务") != std::string::npos) return in_order_of(entry.files, kinds[2]);
+  return std::ranges::any_of(kinds, [&](const std::vector<fs::path>& list) { return in_order_of(entry.files, list); });
 }
 
 }  // namespace
@@ -176,15 +194,14 @@ WriteResult restore_config(std::string_view entry_id, bool force) {
       return std::unexpected(text);
     }
   }
-  for (const HistoryFile& file : entry->files)
-    if (!restorable_path(entry->action.tool_id, file.path)) return std::unexpected(std::string("历史记录已损坏，已拒绝恢复"));
+  if (!restorable_files(*entry)) return std::unexpected(std::string("历史记录已损坏，已拒绝恢复"));
   std::vector<Step> steps;
   std::vector<fs::path> paths;
   for (const HistoryFile& file : entry->files) {
     auto bytes = load_content(*entry, file.before);
     if (!bytes) return std::unexpected(bytes.error());
-    // Set-id and sticky bits never come back from a record.
-    steps.push_back({file.path, {}, {}, std::move(*bytes), file.before.mode & 0777u, {}, false});
+    // Set-id and sticky bits, and write access for the group and others, never come back from a record.
+    steps.push_back({file.path, {}, {}, std::move(*bytes), file.before.mode & 0755u, {}, false});
     if (auto checked = check_target(steps.back()); !checked) return std::unexpected(checked.error());
     paths.push_back(file.path);
   }

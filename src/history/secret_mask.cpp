@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <utility>
 
 namespace orvane {
 namespace {
@@ -77,13 +79,20 @@ class LineMasker {
   std::string mask(std::string_view line) {
     out_.clear();
     secret_subject_ = false;
+    pending_ = Pending::none;
+    if (block_above_ && in_block(line)) return std::move(out_);
     size_t i = open_array_ ? mask_array(line, 0) : 0;
     while (i < line.size()) {
       const char c = line[i];
       if (c == '"' || c == '\'') {
         const size_t end = quoted_end(line, i);
         const bool closed = end - i >= 2 && line[end - 1] == c;
-        i = after_name(line, i, end, line.substr(i + 1, end - i - 1 - (closed ? 1 : 0)));
+        const std::string_view content = line.substr(i + 1, end - i - 1 - (closed ? 1 : 0));
+        if (auto past = quoted_setting(line, i, end, content)) {
+          i = *past;
+          continue;
+        }
+        i = after_name(line, i, end, content);
       } else if (is_word_char(c)) {
         size_t end = i;
         while (end < line.size() && is_word_char(line[end])) ++end;
@@ -98,20 +107,97 @@ class LineMasker {
   }
 
  private:
+  // What a command-line flag just seen makes of the next word: "--header 'Name: value'" and
+  // "--env NAME=VALUE" (as "mcp add" lines take them) hold a secret whatever the name.
+  enum class Pending { none, header, env };
+
   bool& open_array_;
   std::string out_;
   bool secret_subject_ = false;  // a secret name seen with no value yet: "NAME DEFAULT=…" of pam
+  Pending pending_ = Pending::none;
+  // Inside a YAML block scalar of a secret ("apiKey: >-"): its lines are those indented more than this.
+  std::optional<size_t> block_above_;
+
+  static bool is_flag(std::string_view name, std::string_view long_form, std::string_view short_form) {
+    return name == long_form || name == short_form;
+  }
+
+  // A line of a secret block scalar, masked whole; false (and the block over) for a line after it.
+  bool in_block(std::string_view line) {
+    size_t indent = 0;
+    while (indent < line.size() && (line[indent] == ' ' || line[indent] == '\t')) ++indent;
+    if (indent == line.size() || (line[indent] == '\r' && indent + 1 == line.size())) {
+      out_.append(line);
+      return true;
+    }
+    if (indent <= *block_above_) {
+      block_above_.reset();
+      return false;
+    }
+    size_t value_end = line.size();
+    while (value_end > indent && (is_blank(line[value_end - 1]) || line[value_end - 1] == '\r')) --value_end;
+    out_.append(line.substr(0, indent));
+    out_ += mask_secret(line.substr(indent, value_end - indent));
+    out_.append(line.substr(value_end));
+    return true;
+  }
+
+  // A quoted "Name: value" or "NAME=value" that is not itself a key: a header or a variable given as one
+  // argument. Its value is masked when the name is a secret's, or when a flag before it says it is a
+  // header or an environment value; none when it is not such a string.
+  std::optional<size_t> quoted_setting(std::string_view line, size_t begin, size_t end, std::string_view content) {
+    const Pending pending = std::exchange(pending_, Pending::none);
+    size_t after = end;
+    while (after < line.size() && is_blank(line[after])) ++after;
+    if (after < line.size() && (line[after] == ':' || line[after] == '=')) return std::nullopt;  // a key
+    size_t name_end = 0;
+    while (name_end < content.size() && is_word_char(content[name_end])) ++name_end;
+    size_t sep = name_end;
+    while (sep < content.size() && is_blank(content[sep])) ++sep;
+    if (name_end == 0 || sep >= content.size() || (content[sep] != ':' && content[sep] != '=')) return std::nullopt;
+    const bool wanted = pending == Pending::header   ? content[sep] == ':'
+                        : pending == Pending::env    ? content[sep] == '='
+                                                     : is_secret_name(content.substr(0, name_end));
+    if (!wanted) return std::nullopt;
+    size_t value = sep + 1;
+    while (value < content.size() && is_blank(content[value])) ++value;
+    // An authorisation scheme stays readable: "Bearer ****abcd".
+    for (std::string_view scheme : {"bearer ", "basic "}) {
+      const std::string_view head = content.substr(value, scheme.size());
+      if (head.size() == scheme.size() &&
+          std::equal(head.begin(), head.end(), scheme.begin(), [](char a, char b) {
+            return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b;
+          }))
+        value += scheme.size();
+    }
+    out_ += line[begin];
+    out_.append(content.substr(0, value));
+    out_ += mask_secret(content.substr(value));
+    out_.append(line.substr(begin + 1 + content.size(), end - begin - 1 - content.size()));
+    return end;
+  }
 
   // A name (quoted or bare, at [begin, end)) and, when it is a secret setting's, its value masked.
   size_t after_name(std::string_view line, size_t begin, size_t end, std::string_view name) {
+    const Pending pending = std::exchange(pending_, Pending::none);
     out_.append(line.substr(begin, end - begin));
     size_t j = end;
     while (j < line.size() && is_blank(line[j])) ++j;
     const bool assigned = j < line.size() && (line[j] == ':' || line[j] == '=') &&
                           (j + 1 == line.size() || line[j + 1] != line[j]);
     const bool secret_name = is_secret_name(name);
-    const bool secret = secret_name || (secret_subject_ && (name == "DEFAULT" || name == "OVERRIDE"));
+    const bool secret = secret_name || (secret_subject_ && (name == "DEFAULT" || name == "OVERRIDE")) ||
+                        (pending == Pending::env && j < line.size() && line[j] == '=');
     if (!assigned) {
+      if (is_flag(name, "--header", "-H")) {
+        pending_ = Pending::header;
+      } else if (is_flag(name, "--env", "-e")) {
+        pending_ = Pending::env;
+      } else if (name.starts_with('-') && secret_name && j > end && j < line.size() && line[j] != '-') {
+        // "--api-key VALUE" of a command line
+        out_.append(line.substr(end, j - end));
+        return mask_value(line, j, ' ');
+      }
       secret_subject_ = secret_subject_ || secret_name;
       return end;
     }
@@ -119,7 +205,21 @@ class LineMasker {
     const char separator = line[j++];
     while (j < line.size() && is_blank(line[j])) ++j;
     out_.append(line.substr(end, j - end));
+    if (separator == ':' && j < line.size() && (line[j] == '|' || line[j] == '>') && block_header(line.substr(j + 1))) {
+      block_above_ = begin;
+      out_.append(line.substr(j));
+      return line.size();
+    }
     return mask_value(line, j, separator);
+  }
+
+  // The rest of a YAML block scalar's header after "|" or ">": chomping and indentation indicators, then
+  // nothing but a comment.
+  static bool block_header(std::string_view rest) {
+    size_t k = 0;
+    while (k < rest.size() && (rest[k] == '+' || rest[k] == '-' || (rest[k] >= '1' && rest[k] <= '9'))) ++k;
+    while (k < rest.size() && (is_blank(rest[k]) || rest[k] == '\r')) ++k;
+    return k == rest.size() || rest[k] == '#';
   }
 
   size_t mask_value(std::string_view line, size_t k, char separator) {
@@ -353,6 +453,33 @@ std::vector<std::string> mask_secret_lines(const std::vector<std::string>& lines
   LineMasker masker(open_array);
   for (const std::string& line : lines) masked.push_back(mask_key_shaped(masker.mask(mask_known(line, known))));
   return masked;
+}
+
+std::string without_control_characters(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == 0x1b && i + 1 < text.size() && (text[i + 1] == '[' || text[i + 1] == ']')) {
+      // A control sequence up to its final byte, or an operating system command up to BEL or ESC "\".
+      const bool command = text[i + 1] == ']';
+      for (i += 2; i < text.size(); ++i) {
+        const unsigned char d = static_cast<unsigned char>(text[i]);
+        if (command ? (d == 0x07 || (d == 0x1b && i + 1 < text.size() && text[i + 1] == '\\')) : (d >= 0x40 && d <= 0x7e))
+          break;
+      }
+      if (command && i < text.size() && text[i] == 0x1b) ++i;
+      continue;
+    }
+    if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7f) continue;
+    if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
+      ++i;  // C1 control, such as CSI as one character
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
 }
 
 }  // namespace orvane

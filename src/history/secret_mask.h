@@ -29,4 +29,9 @@ std::vector<std::string> mask_secret_lines(const std::vector<std::string>& lines
 // texts): `text` line by line as mask_secret_lines masks it.
 std::string mask_secret_text(std::string_view text, const std::vector<std::string>& known = {});
 
+// The one cleaning of every text Orvane prints or answers that came from files, servers or tools (names,
+// descriptions, reasons): control characters go (escape sequences whole, C0 but line feed and tab, DEL,
+// C1), so such a text can neither drive a terminal nor redraw a line.
+std::string without_control_characters(std::string_view text);
+
 }  // namespace orvane

@@ -83,11 +83,19 @@ std::expected<void, std::string> write_server(const ToolRecord& record, const Mc
   });
 }
 
-std::expected<void, std::string> erase_server(const ToolRecord& record, const std::string& name,
+// Takes the server's entry out of the tool's file. Only an entry that still describes the server as Orvane
+// wrote it goes: one changed by hand since (or another server of that name) is the user's and stays.
+std::expected<void, std::string> erase_server(const ToolRecord& record, const McpServer& server,
                                               const std::string& action) {
+  const std::string& name = server.name;
   auto entries = read_mcp_entries(*record.mcp);
   if (!entries) return Failure(entries.error());
-  if (!entries->contains(name)) return {};
+  auto found = entries->find(name);
+  if (found == entries->end()) return {};
+  auto theirs = server_from_entry(*record.mcp, name, found->second);
+  if (!theirs || !same_definition(*theirs, server))
+    return Failure(std::string(record.name) + " 里名为 " + name +
+                   " 的 MCP 服务与 Orvane 写入的不同（可能手动改过），未做修改。请在该工具的配置里自行处理");
   return change_tool_file(record, action,
                           [&]() -> WriteResult { return write_mcp_entry(*record.mcp, name, std::nullopt); });
 }
@@ -156,7 +164,7 @@ std::expected<McpServer, std::string> edit_mcp_server(const std::string& name, c
     if (now_on)
       written = write_server(*records[i], current, name, was_on, "修改 MCP 服务 " + current.name);
     else if (was_on)
-      written = erase_server(*records[i], name, "关闭 MCP 服务 " + name);
+      written = erase_server(*records[i], before, "关闭 MCP 服务 " + name);
     if (!written) {
       // The tools not reached keep it on in the list, so it stays theirs to switch off.
       for (std::size_t j = i; j < records.size(); ++j)
@@ -177,7 +185,7 @@ std::expected<void, std::string> remove_mcp_server(const std::string& name) {
   while (!listed->tools.empty()) {
     auto record = mcp_record(listed->tools.front());
     if (record)
-      if (auto erased = erase_server(**record, name, "移除 MCP 服务 " + name); !erased) {
+      if (auto erased = erase_server(**record, *listed, "移除 MCP 服务 " + name); !erased) {
         (void)save_mcp_servers(*list);
         return Failure(erased.error());
       }
@@ -204,7 +212,7 @@ std::expected<McpServer, std::string> switch_mcp_server(const std::string& name,
     listed->tools = sorted ? *sorted : wanted.tools;
   } else {
     if (was_on)
-      if (auto erased = erase_server(**record, name, "关闭 MCP 服务 " + name); !erased) return Failure(erased.error());
+      if (auto erased = erase_server(**record, *listed, "关闭 MCP 服务 " + name); !erased) return Failure(erased.error());
     std::erase(listed->tools, tool_id);
   }
   return saved(*list, *listed);

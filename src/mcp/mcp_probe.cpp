@@ -1,7 +1,11 @@
 #include "mcp/mcp_probe.h"
 
+#include <algorithm>
+
 #include "app/settings.h"
+#include "history/secret_mask.h"
 #include "mcp/mcp_channel.h"
+#include "mcp/mcp_secret_values.h"
 
 namespace orvane {
 namespace {
@@ -81,6 +85,17 @@ std::expected<McpProbeResult, std::string> probe_mcp_server(const McpServer& ser
   if (!channel) return Failure(channel.error());
   auto result = exchange(**channel, deadline);
   (*channel)->close(std::chrono::steady_clock::now() + std::chrono::seconds(2));
+  // Everything shown of the server may repeat its own values (a server that prints its environment),
+  // masked as every text from files and tools is.
+  std::vector<std::string> known = server_secret_values(server);
+  std::sort(known.begin(), known.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  const auto masked = [&](const std::string& text) { return without_control_characters(mask_secret_text(text, known)); };
+  if (!result) return Failure(masked(result.error()));
+  for (std::string* text : {&result->server_name, &result->server_version, &result->protocol_version}) *text = masked(*text);
+  for (McpToolInfo& tool : result->tools) {
+    tool.name = masked(tool.name);
+    tool.description = masked(tool.description);
+  }
   return result;
 }
 

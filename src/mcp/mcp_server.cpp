@@ -134,6 +134,12 @@ Json server_json(const McpServer& server) {
 
 Json shown_server_json(const McpServer& server) {
   Json out = server_json(server);
+  // Names, commands and addresses read from the tools' files, as they may be printed on a terminal.
+  for (const char* member : {"name", "command", "url"})
+    if (out.contains(member) && out[member].is_string()) out[member] = without_control_characters(out[member].get<std::string>());
+  if (out.contains("args"))
+    for (Json& arg : out["args"])
+      if (arg.is_string()) arg = without_control_characters(arg.get<std::string>());
   if (server.transport == McpTransport::stdio)
     out["env"] = masked(server.env);
   else

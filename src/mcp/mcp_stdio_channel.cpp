@@ -28,14 +28,16 @@ class StdioChannel : public McpChannel {
 
   std::expected<Json, std::string> request(const Json& message, McpDeadline deadline) override {
     const std::string method = message.value("method", "");
-    if (auto sent = send(message, deadline); !sent) return std::unexpected(sent.error());
+    // A server that closed its input has ended for this test, whether or not its process is gone yet.
+    const auto ended = [&] {
+      const bool late = std::chrono::steady_clock::now() >= deadline;
+      return std::unexpected((late ? "等待 " + method + " 的回应超时" : command_ + " 在回应 " + method + " 之前就退出了") +
+                             error_tail(child_));
+    };
+    if (!send(message, deadline)) return ended();
     while (true) {
       std::optional<std::string> line = child_.read_line(deadline);
-      if (!line) {
-        const bool late = std::chrono::steady_clock::now() >= deadline;
-        return std::unexpected((late ? "等待 " + method + " 的回应超时" : command_ + " 在回应 " + method + " 之前就退出了") +
-                               error_tail(child_));
-      }
+      if (!line) return ended();
       std::optional<Json> reply = parse_json(*line);
       if (!reply || !reply->is_object()) continue;  // servers may log to standard output
       if (reply->contains("method")) {

@@ -23,6 +23,28 @@ int ms_until(PipedChild::Deadline deadline) {
   return static_cast<int>(std::clamp<long long>(left.count(), 0, 60'000));
 }
 
+// One write that fails with EPIPE when the program has closed its input, whatever the process does with
+// SIGPIPE (the programs catch it; a library caller may not): the signal is held back for the write, and
+// the one it raised is taken back before it is let through again.
+ssize_t write_without_sigpipe(int fd, std::string_view text) {
+  sigset_t pipe_only, before, pending;
+  sigemptyset(&pipe_only);
+  sigaddset(&pipe_only, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_only, &before);
+  sigpending(&pending);
+  const bool already = sigismember(&pending, SIGPIPE) == 1;
+  const ssize_t n = ::write(fd, text.data(), text.size());
+  const int error = errno;
+  if (n < 0 && error == EPIPE && !already) {
+    const timespec now{};
+    while (sigtimedwait(&pipe_only, nullptr, &now) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  errno = error;
+  return n;
+}
+
 void close_fd(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
@@ -96,7 +118,7 @@ bool PipedChild::pump(Deadline deadline) {
 bool PipedChild::write(std::string_view text, Deadline deadline) {
   while (!text.empty()) {
     if (in_ < 0) return false;
-    ssize_t n = ::write(in_, text.data(), text.size());
+    ssize_t n = write_without_sigpipe(in_, text);
     if (n > 0) {
       text.remove_prefix(static_cast<std::size_t>(n));
       continue;

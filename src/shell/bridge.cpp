@@ -1,5 +1,7 @@
 #include "shell/bridge.h"
 
+#include "formats/json_pretty.h"
+
 namespace orvane::shell {
 
 Value envelope(const CommandResult& result) {
@@ -23,6 +25,12 @@ Routed route_message(const nlohmann::json& message, CommandLookup lookup) {
   auto decoded = decode_args(*command, args);
   if (!decoded) return Answer{envelope(std::unexpected(decoded.error()))};
   return CommandCall{command, std::move(*decoded)};
+}
+
+Routed route_message_text(std::string_view text, CommandLookup lookup) {
+  std::optional<nlohmann::json> message = parse_json(text);
+  if (!message) return Answer{envelope(std::unexpected(std::string("桥接消息不是有效的 JSON，或嵌套过深")))};
+  return route_message(*message, lookup);
 }
 
 Value run_call(const CommandCall& call) {

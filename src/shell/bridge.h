@@ -35,6 +35,10 @@ using CommandLookup = const Command* (*)(std::string_view name);
 // up with `lookup` (the command table unless a test gives its own). Nothing runs here.
 Routed route_message(const nlohmann::json& message, CommandLookup lookup = find_command);
 
+// The same for a message as JSON text, parsed with the nesting limit of every JSON Orvane reads
+// (parse_json): text that is not JSON, or nests deeper than that, gets a failure answer.
+Routed route_message_text(std::string_view text, CommandLookup lookup = find_command);
+
 // Runs a command call on the calling thread and wraps its result.
 Value run_call(const CommandCall& call);
 

@@ -123,6 +123,22 @@ TEST_F(CliMcp, ExitCodesAndTextsNeverRepeatASecret) {
   expect_no_secret(listed, "list");
 }
 
+// A server that exits at once, or closes its input and stays, is reported as ended (exit 3, with a
+// reason): writing into its closed input never ends orvane-cli by SIGPIPE, however the race goes.
+TEST_F(CliMcp, AServerThatStopsReadingIsReportedAsEnded) {
+  ASSERT_EQ(run_cli({"mcp", "add", "quits", "--command", "/bin/sh", "--arg", "-c", "--arg", "exit 0"}).exit_status, 0);
+  ASSERT_EQ(run_cli({"mcp", "add", "deaf", "--command", "/bin/sh", "--arg", "-c", "--arg", "exec 0<&-; exec sleep 1"})
+                .exit_status,
+            0);
+  for (int round = 0; round < 15; ++round)
+    for (const std::string name : {"quits", "deaf"}) {
+      SCOPED_TRACE(name + " round " + std::to_string(round));
+      CliRun run = run_cli({"mcp", "test", name});
+      ASSERT_EQ(run.exit_status, 3) << run.out << run.err;
+      EXPECT_NE((run.out + run.err).find("/bin/sh 在回应 initialize 之前就退出了"), std::string::npos) << run.out << run.err;
+    }
+}
+
 TEST_F(CliMcp, CompletionAndHelpKnowTheGroup) {
   CliRun bash = run_cli({"completion", "bash"});
   ASSERT_EQ(bash.exit_status, 0);

@@ -6,6 +6,7 @@
 #include "app/command_table.h"
 #include "app/settings.h"
 #include "catalogue/probe.h"
+#include "support/cli_session.h"
 #include "support/doctor_place.h"
 #include "support/fixtures.h"
 
@@ -65,23 +66,66 @@ TEST_F(CliTest, ArgumentAndNameErrorsExitTwo) {
   }
 }
 
+// JSON arguments nested deeper than any command takes (the most one command-line argument can carry, 128 KiB)
+// are refused as a usage error, where an object argument copied that deep overflowed the stack.
+TEST_F(CliTest, DeeplyNestedArgumentsAreAUsageError) {
+  const std::string deep(64'000, '[');
+  for (const std::string& args : {R"({"server":{"name":"x","args":)" + deep + std::string(64'000, ']') + "}}",
+                                  deep + std::string(64'000, ']')}) {
+    RunResult r = cli({"add_mcp_server", args});
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_EQ(r.err, "参数不是有效的 JSON，或嵌套过深\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// A secret member of the JSON arguments (at any depth) is refused on the command line with the way to
+// give it (exit 2, nothing written); from standard input ("-") the same arguments run.
+TEST_F(CliTest, SecretMembersOnlyFromStandardInput) {
+  const std::string secret = "plain-secret-value-8181";
+  const std::vector<std::vector<std::string>> refused = {
+      {"apply_tool_profile", R"({"toolId":"codex","key":")" + secret + R"(","model":"gpt-5.5"})"},
+      {"apply_tool_profile", R"({"toolId":"codex","apiKey":")" + secret + R"(","model":"gpt-5.5"})"},
+      {"add_mcp_server", R"({"server":{"name":"gh","command":"npx","env":{"GITHUB_TOKEN":")" + secret + R"("}}})"},
+      {"add_mcp_server", R"({"server":{"name":"w","url":"https://e.example/mcp","headers":{"Authorization":")" + secret + R"("}}})"},
+  };
+  for (const auto& args : refused) {
+    RunResult r = cli(args);
+    EXPECT_EQ(r.exit_status, 2) << args[1];
+    EXPECT_NE(r.err.find("不能写在命令行上"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("orvane-cli " + args[0] + " -"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(secret), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(home.path() / ".codex/auth.json"));
+  test::CliRun applied = test::run_cli({"apply_tool_profile", "-"}, refused[0][1]);
+  EXPECT_EQ(applied.exit_status, 0) << applied.err;
+  EXPECT_NE(test::read_file(home.path() / ".codex/auth.json").value_or("").find(secret), std::string::npos);
+  // A member that only names a key, or an empty one, is no secret.
+  EXPECT_EQ(cli({"found_key", R"({"toolId":"codex","key":""})"}).exit_status, 0);
+  // Arguments from stdin nested 100,000 deep are refused like malformed ones.
+  test::CliRun deep = test::run_cli({"add_mcp_server", "-"}, std::string(100'000, '[') + std::string(100'000, ']'));
+  EXPECT_EQ(deep.exit_status, 2);
+  EXPECT_EQ(deep.err, "参数不是有效的 JSON，或嵌套过深\n");
+}
+
 // A key typed into a malformed or mistyped argument never comes back on stderr or stdout.
 TEST_F(CliTest, ErrorsNeverRepeatAnArgumentsValue) {
   const std::string secret = "sk-never-echo-4711";
   struct Case {
     std::vector<std::string> args;
-    int exit_status;
+    int exit_status;  // on the command line (where a key member is refused) and, after "|", from stdin
+    int from_stdin;
   };
   const Case cases[] = {
-      {{"apply_tool_profile", R"({"toolId":"codex","key":")" + secret + R"(","model":"m")"}, 2},  // cut short
-      {{"apply_tool_profile", R"({"toolId":"codex","key":")" + secret + R"(",})"}, 2},
-      {{"apply_tool_profile", "\"" + secret + "\""}, 2},                               // not an object
-      {{"apply_tool_profile", R"({"toolId":"codex","key":")" + secret + R"("})"}, 2},  // model missing
-      {{"apply_tool_profile", R"({"toolId":"codex","key":")" + secret + R"(","model":5})"}, 2},
-      {{"apply_tool_profile", R"({"toolId":"nope","key":")" + secret + R"(","model":"m"})"}, 1},
-      {{"apply_tool_profile", R"({"toolId":"codex","key":")" + secret + R"(\u0001x","model":"m"})"}, 1},
-      {{"save_saved_keys", R"({"name":"relay","value":")" + secret + R"(\u0000"})"}, 1},
-      {{"save_saved_keys", R"({"value":")" + secret + R"("})"}, 2},
+      {{"apply_tool_profile", R"({"toolId":"codex","key":")" + secret + R"(","model":"m")"}, 2, 2},  // cut short
+      {{"apply_tool_profile", R"({"toolId":"codex","key":")" + secret + R"(",})"}, 2, 2},
+      {{"apply_tool_profile", "\"" + secret + "\""}, 2, 2},                               // not an object
+      {{"apply_tool_profile", R"({"toolId":"codex","key":")" + secret + R"("})"}, 2, 2},  // model missing
+      {{"apply_tool_profile", R"({"toolId":"codex","key":")" + secret + R"(","model":5})"}, 2, 2},
+      {{"apply_tool_profile", R"({"toolId":"nope","key":")" + secret + R"(","model":"m"})"}, 2, 1},
+      {{"apply_tool_profile", R"({"toolId":"codex","key":")" + secret + R"(\u0001x","model":"m"})"}, 2, 1},
+      {{"save_saved_keys", R"({"name":"relay","value":")" + secret + R"(\u0000"})"}, 1, 1},
+      {{"save_saved_keys", R"({"value":")" + secret + R"("})"}, 2, 2},
   };
   for (const Case& c : cases) {
     RunResult r = cli(c.args);
@@ -89,6 +133,11 @@ TEST_F(CliTest, ErrorsNeverRepeatAnArgumentsValue) {
     EXPECT_FALSE(r.err.empty()) << c.args[1];
     EXPECT_EQ(r.err.find(secret), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find(secret), std::string::npos) << r.out;
+    test::CliRun piped = test::run_cli({c.args[0], "-"}, c.args[1]);
+    EXPECT_EQ(piped.exit_status, c.from_stdin) << c.args[1];
+    EXPECT_FALSE(piped.err.empty()) << c.args[1];
+    EXPECT_EQ(piped.err.find(secret), std::string::npos) << piped.err;
+    EXPECT_EQ(piped.out.find(secret), std::string::npos) << piped.out;
   }
 }
 

@@ -160,6 +160,36 @@ TEST(EnvEdit, OnlyTheNamedAssignmentGoesAndBlocksKeepACommand) {
   }
 }
 
+// "export -- NAME=…" and "declare -x -- NAME=…": the name after "--" is what the statement sets, so a
+// statement that sets nothing else goes whole, never leaving "export --" (which lists the environment).
+TEST(EnvEdit, TheNamesAfterDoubleDashCount) {
+  struct Edit {
+    const char* text;
+    const char* expected;
+  };
+  const std::string note = "# Orvane 于 D 从下一行去掉了 ANTHROPIC_BASE_URL 的设置，原内容备份在 ~/.orvane/repair-backup.txt\n";
+  const Edit edits[] = {
+      {"export -- ANTHROPIC_BASE_URL=x\n", "# export -- ANTHROPIC_BASE_URL=x  # Orvane 于 D 注释\n"},
+      {"declare -x -- ANTHROPIC_BASE_URL=x\n", "# declare -x -- ANTHROPIC_BASE_URL=x  # Orvane 于 D 注释\n"},
+      {"typeset -gx -- ANTHROPIC_BASE_URL=x\n", "# typeset -gx -- ANTHROPIC_BASE_URL=x  # Orvane 于 D 注释\n"},
+      {"export -- ANTHROPIC_BASE_URL=x; echo hi\n", "{note}:; echo hi\n"},
+      {"if true; then\n  export -- ANTHROPIC_BASE_URL=x\nfi\n",
+       "if true; then\n  : # export -- ANTHROPIC_BASE_URL=x  # Orvane 于 D 注释\nfi\n"},
+      {"export -- EDITOR=vim ANTHROPIC_BASE_URL=x\n", "{note}export -- EDITOR=vim\n"},
+      {"declare -x -- ANTHROPIC_BASE_URL=x KEEP=1\n", "{note}declare -x -- KEEP=1\n"},
+  };
+  for (const Edit& e : edits) {
+    std::string expected = e.expected;
+    if (size_t at = expected.find("{note}"); at != std::string::npos) expected.replace(at, 6, note);
+    auto found = scan_startup_text(e.text, shell, {url}).assignments;
+    ASSERT_EQ(found.size(), 1u) << e.text;
+    StartupEdit edit = edit_startup_text(e.text, found, shell, "D", "f");
+    EXPECT_EQ(edit.text, expected) << e.text;
+    EXPECT_EQ(edit.text.find("-- \n"), std::string::npos) << edit.text;
+    EXPECT_TRUE(lines_of(edit.text, shell).empty()) << edit.text;
+  }
+}
+
 TEST(EnvEdit, CommentedLineKeepsTheOriginalBehindTheMarker) {
   EXPECT_EQ(commented_out("export A=1", "2026-12-16"), "# export A=1  # Orvane 于 2026-12-16 注释");
   EXPECT_EQ(commented_out("A=1\r", "2026-12-16"), "# A=1  # Orvane 于 2026-12-16 注释\r");

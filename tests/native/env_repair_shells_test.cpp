@@ -62,6 +62,11 @@ const std::vector<ShellRow>& rows() {
        "source ~/.secrets.fish\nset -gx EDITOR vim\nalias ll 'ls -l'\n",
        {{".secrets", "export OPENAI_API_KEY={key}\nexport KEEP_ME=yes\n"},
         {".secrets.fish", "set -gx OPENAI_API_KEY {key}\nset -gx KEEP_ME yes\n"}}},
+      // The name after "--" is what these set; a bare "export --" left behind would list the environment.
+      {"export_double_dash", "export -- OPENAI_API_KEY={key}\nexport EDITOR=vim KEEP_ME=yes\nalias ll='ls -l'\n", nullptr},
+      {"declare_x_double_dash",
+       "declare -x -- OPENAI_API_KEY={key}; export -- EDITOR=vim KEEP_ME=yes\nalias ll='ls -l'\n", nullptr},
+      {"double_dash_with_others", "export -- EDITOR=vim OPENAI_API_KEY={key} KEEP_ME=yes\nalias ll='ls -l'\n", nullptr},
       {"hard_link", "export OPENAI_API_KEY={key}\nexport EDITOR=vim KEEP_ME=yes\nalias ll='ls -l'\n",
        "set -gx OPENAI_API_KEY {key}\nset -gx EDITOR vim\nset -gx KEEP_ME yes\nalias ll 'ls -l'\n", {}, Setup::hard_link},
       {"symlinked_dotfile", "export OPENAI_API_KEY={key}\nexport EDITOR=vim KEEP_ME=yes\nalias ll='ls -l'\n",
@@ -102,6 +107,9 @@ std::string new_shell_shows(const Shell& shell, const fs::path& home) {
   for (std::string_view out = run->out; !out.empty();) {
     std::string_view line = out.substr(0, out.find('\n'));
     out.remove_prefix(std::min(out.size(), line.size() + 1));
+    if (line.starts_with("declare -x ") || line.starts_with("export ") || line.starts_with("typeset -x ") ||
+        line.starts_with("HOME="))
+      return "<the shell listed its environment>";
     if (line.find('|') != std::string_view::npos) shown = line;
     if (line.starts_with("ll") || line.starts_with("alias ll=")) shown += " +ll";
   }

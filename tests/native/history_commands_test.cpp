@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "catalogue/probe.h"
+#include "support/cli_session.h"
 #include "support/fixtures.h"
 
 namespace orvane {
@@ -29,7 +30,7 @@ struct HistoryCli : ::testing::Test, test::FakeHome {
 TEST_F(HistoryCli, ListsEntriesShowsMaskedDiffsAndRestores) {
   test::write_file(home.path() / ".codex/config.toml", "model = \"o3\"\n");
   ASSERT_EQ(
-      cli({"apply_tool_profile", R"({"toolId":"codex","key":"sk-live-abcdef123456","model":"gpt-5.5"})"})
+      test::run_cli({"apply_tool_profile", "-"}, R"({"toolId":"codex","key":"sk-live-abcdef123456","model":"gpt-5.5"})")
           .exit_status,
       0);
 
@@ -79,12 +80,12 @@ TEST_F(HistoryCli, ListsEntriesShowsMaskedDiffsAndRestores) {
 TEST_F(HistoryCli, ABrokenFileIsNamedAsSuchAndOnlySecretsAreMasked) {
   test::write_file(home.path() / ".gemini/settings.json", "{\n  \"model\": \n");
   // Refused as it is; replaced when the user says so.
-  auto refused = cli({"apply_tool_profile", R"({"toolId":"gemini","key":"sk-live-abcdef123456","model":"gemini-x"})"});
+  auto refused = test::run_cli({"apply_tool_profile", "-"}, R"({"toolId":"gemini","key":"sk-live-abcdef123456","model":"gemini-x"})");
   EXPECT_EQ(refused.exit_status, 1);
   EXPECT_NE(refused.err.find("配置文件有误："), std::string::npos) << refused.err;
   EXPECT_EQ(test::read_file(home.path() / ".gemini/settings.json"), "{\n  \"model\": \n");
-  ASSERT_EQ(cli({"apply_tool_profile",
-                 R"({"toolId":"gemini","key":"sk-live-abcdef123456","model":"gemini-x","replace":true})"})
+  ASSERT_EQ(test::run_cli({"apply_tool_profile", "-"},
+                          R"({"toolId":"gemini","key":"sk-live-abcdef123456","model":"gemini-x","replace":true})")
                 .exit_status,
             0);
   nlohmann::json entry = json_of({"list_config_history", R"({"toolId":"gemini"})"})[0];

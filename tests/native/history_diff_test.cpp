@@ -83,6 +83,53 @@ TEST(SecretMask, SecretValuesKeepOnlyTheirLastFourCharacters) {
   for (const Case& c : cases) EXPECT_EQ(mask_secret_lines(c.lines), c.expected) << c.lines.front();
 }
 
+// Forms of secrets seen in the tools' files and the user's own scripts, none of them key-shaped.
+TEST(SecretMask, FormsOfSecretsInTheToolsFiles) {
+  struct Case {
+    const char* form;
+    std::vector<std::string> lines, expected;
+  };
+  const Case cases[] = {
+      {"YAML block scalar, folded",
+       {"models:", "  - apiKey: >-", "      plain-block-value-9191", "    model: gpt-5.5"},
+       {"models:", "  - apiKey: >-", "      ****9191", "    model: gpt-5.5"}},
+      {"YAML block scalar, literal, several lines",
+       {"api_key: |", "  first-plain-line-1111", "  second-plain-line-2222", "name: mine"},
+       {"api_key: |", "  ****1111", "  ****2222", "name: mine"}},
+      {"YAML block scalar ended by a comment line at the same indent",
+       {"apiKey: >", "  folded-plain-3333", "# note", "model: m"},
+       {"apiKey: >", "  ****3333", "# note", "model: m"}},
+      {"a flag and its quoted value in a script",
+       {R"(provider add ov --type openai-compat --base-url http://x --api-key "my plain secret 2323")"},
+       {R"(provider add ov --type openai-compat --base-url http://x --api-key "****2323")"}},
+      {"a flag and its bare value", {"tool --auth-token plainvalue-6464 --model m"},
+       {"tool --auth-token ****6464 --model m"}},
+      {"a quoted header of a secret name",
+       {R"(  "args": ["--header", "x-api-key: plain-header-4545"],)", "curl -H 'X-Api-Key: plain-header-4646' x"},
+       {R"(  "args": ["--header", "x-api-key: ****4545"],)", "curl -H 'X-Api-Key: ****4646' x"}},
+      {"environment values and headers of an mcp add line, whatever their names",
+       {R"(mcp add db --env DATABASE_URL=postgres://u:pw@h/db --header "Cookie: session=abcdef123" -e A=plain-e-7878 -- npx x)"},
+       {R"(mcp add db --env DATABASE_URL=****h/db --header "Cookie: ****f123" -e A=****7878 -- npx x)"}},
+      // Not secrets: kept as they are.
+      {"plain settings and block scalars",
+       {"description: >-", "  a long text about the apiKey", "model: m", "--model gpt-5.5 --header-size 4"},
+       {"description: >-", "  a long text about the apiKey", "model: m", "--model gpt-5.5 --header-size 4"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(mask_secret_lines(c.lines), c.expected) << c.form;
+}
+
+// Texts from servers and files can neither drive a terminal nor redraw a line once cleaned.
+TEST(ShownText, ControlCharactersGo) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\x1b]0;pwned\x07" "files\x1b[2J\x1b[H", "files"},
+      {"ok\r\x1b[32m连接成功\x1b[0m", "ok连接成功"},
+      {"a\x01" "b\x08" "c\x7f\xc2\x9b" "31m" "d", "abc31md"},
+      {"keeps\tone\nline 中文 \xc2\xa9", "keeps\tone\nline 中文 \xc2\xa9"},
+      {"\x1b]8;;http://x\x1b\\link\x1b]8;;\x1b\\", "link"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(without_control_characters(text), expected) << text;
+}
+
 TEST(SecretMask, KnownKeysAreMaskedWhateverTheirShape) {
   EXPECT_EQ(mask_secret_lines({"url = \"http://x/?k=plainword42\"", "plainword42"}, {"plainword42"}),
             (std::vector<std::string>{"url = \"http://x/?k=****rd42\"", "****rd42"}));

@@ -8,6 +8,7 @@
 
 #include "history/base64.h"
 #include "history/config_history.h"
+#include "history/history_commands.h"
 #include "history/history_store.h"
 #include "history/restore_config.h"
 #include "history/sha256.h"
@@ -168,6 +169,43 @@ TEST(ConfigHistory, AFailedChangeKeepsItsEntryOnlyWhenItTouchedAFile) {
         });
     EXPECT_EQ(result.error(), "写入失败: 磁盘已满") << c.name;
     EXPECT_EQ(load_entries("gemini").size(), c.entries) << c.name;
+  }
+}
+
+// A damaged index is never taken for an empty history nor written over: reading says the history is
+// damaged, and the next change moves the index aside as it was (index.json.damaged-<time>) and starts a
+// new one.
+TEST(ConfigHistory, ADamagedIndexIsSaidAndKeptAside) {
+  ProfileHome home;
+  const auto change = [&](const std::string& text) {
+    return with_config_history({"gemini", "接入澄岚中转", "m", "relay"}, {home / "a"},
+                               [&] { return write_text_file(home / "a", text); });
+  };
+  ASSERT_TRUE(change("1"));
+  const std::string id = load_entries("gemini").at(0).id;
+  const fs::path index = home.history_dir() / "gemini" / "index.json";
+  for (const std::string& damaged : {std::string("{\"layout\":2,\"entries\":[{\"id\""), std::string("[]"),
+                                    std::string("{\"entries\":7}")}) {
+    SCOPED_TRACE(damaged);
+    test::write_file(index, damaged);
+    auto shown = list_config_history_command(Args{});
+    ASSERT_FALSE(shown);
+    EXPECT_TRUE(shown.error().starts_with("历史记录已损坏")) << shown.error();
+    auto entry = load_entry(id);
+    ASSERT_FALSE(entry);
+    EXPECT_TRUE(entry.error().starts_with("历史记录已损坏")) << entry.error();
+    EXPECT_EQ(test::read_file(index), damaged) << "left as it was";
+
+    ASSERT_TRUE(change(damaged));
+    std::vector<fs::path> aside;
+    for (const auto& file : fs::directory_iterator(index.parent_path()))
+      if (file.path().filename().string().starts_with("index.json.damaged-")) aside.push_back(file.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(test::read_file(aside[0]), damaged);
+    EXPECT_EQ(test::mode_of(aside[0]), 0600u);
+    EXPECT_EQ(load_entries("gemini").size(), 1u);
+    ASSERT_TRUE(list_config_history_command(Args{}));
+    fs::remove(aside[0]);
   }
 }
 

@@ -276,6 +276,51 @@ TEST(RestoreConfig, ARecordNamingAFileOutsideTheToolsOwnIsRefused) {
   EXPECT_EQ(test::read_file(victim), "root:x:0:0\n");
 }
 
+// A record whose paths are the tool's own but not as that kind of change wrote them (two files swapped, a
+// path of another kind of change) is refused, and no file changes.
+TEST(RestoreConfig, PathsMustBeThoseOfTheEntrysKindInTheirOrder) {
+  ProfileHome home;
+  home.write(".codex/config.toml", "model = \"o3\"\n");
+  home.write(".codex/auth.json", "{\"OPENAI_API_KEY\": \"sk-old\"}");
+  ASSERT_EQ(home.apply("codex", "sk-1", "gpt-5.5"), "ok");
+  const fs::path index = home.history_dir() / "codex" / "index.json";
+  const std::string recorded = home.read(index.lexically_relative(home.path()));
+  const std::string config = (home / ".codex/config.toml").string(), auth = (home / ".codex/auth.json").string();
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  std::string swapped = recorded;
+  swapped.replace(swapped.find(config), config.size(), "\x01");
+  swapped.replace(swapped.find(auth), auth.size(), config);
+  swapped.replace(swapped.find("\x01"), 1, auth);
+  std::string reset = recorded;
+  reset.replace(reset.find("接入澄岚中转"), std::string("接入澄岚中转").size(), "重置配置");
+  for (const Case& c : {Case{"two files swapped", swapped}, Case{"an apply's files named by a reset", reset}}) {
+    test::write_file(index, c.text);
+    const std::string before_config = home.read(".codex/config.toml"), before_auth = home.read(".codex/auth.json");
+    auto refused = restore_config(oldest_entry("codex"), true);
+    ASSERT_FALSE(refused) << c.what;
+    EXPECT_EQ(refused.error(), "历史记录已损坏，已拒绝恢复") << c.what;
+    EXPECT_EQ(home.read(".codex/config.toml"), before_config) << c.what;
+    EXPECT_EQ(home.read(".codex/auth.json"), before_auth) << c.what;
+  }
+  test::write_file(index, recorded);
+  EXPECT_TRUE(restore_config(oldest_entry("codex"), true));
+}
+
+// Set-id bits and write access for the group and others never come back from a record.
+TEST(RestoreConfig, RestoredModesLoseSetIdAndOthersWrite) {
+  for (const auto& [recorded, restored] : {std::pair{04777u, 0755u}, {02775u, 0755u}, {0666u, 0644u}, {0600u, 0600u}}) {
+    ProfileHome home;
+    home.write(".zeroclaw/config.toml", "default_model = \"x\"\n");
+    ASSERT_EQ(::chmod((home / ".zeroclaw/config.toml").c_str(), recorded), 0);
+    ASSERT_EQ(home.apply("zeroclaw", "sk-1", "m"), "ok");
+    ASSERT_TRUE(restore_config(oldest_entry("zeroclaw"), true).has_value());
+    EXPECT_EQ(test::mode_of(home / ".zeroclaw/config.toml"), restored) << std::oct << recorded;
+  }
+}
+
 TEST(RestoreConfig, UnknownEntriesAreRefused) {
   ProfileHome home;
   for (const char* id : {"1765900000000000-abcd", "", "../../etc/passwd"})

@@ -4,6 +4,7 @@
 // back each step.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include <toml++/toml.h>
@@ -218,6 +219,40 @@ TEST_P(McpFilesTest, OnlyTheManagedServerChangesInEveryTool) {
     }
     ASSERT_TRUE(save_mcp_servers({}));
     std::filesystem::remove(*path);
+  }
+}
+
+// An entry of Orvane's server that was changed by hand since is the user's: switching the server off or
+// removing it leaves the entry (and the file) as it is and says why, in every kind of file.
+TEST(McpHandEdited, AnEntryChangedByHandIsNeverDeleted) {
+  ProfileHome home;
+  test::ScopedEnv config_home{"XDG_CONFIG_HOME", std::nullopt};
+  for (const std::string tool : {"claude", "codex", "continuecli"}) {
+    SCOPED_TRACE(tool);
+    const McpPlace& place = *find_record(tool)->mcp;
+    const std::string relative = std::filesystem::relative(mcp_file_path(place).value(), home.path()).string();
+    ASSERT_TRUE(add_mcp_server(definition(stdio_definition(), tool)));
+    std::string text = home.read(relative);
+    const std::size_t at = text.find("/home/me/docs");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, 13, "/home/me/work");  // the user points the server elsewhere
+    home.write(relative, text);
+    // Each change's failure text ("" when it went through).
+    const std::vector<std::function<std::string()>> changes = {
+        [&] {
+          auto done = switch_mcp_server("orv-files", tool, false);
+          return done ? std::string() : done.error();
+        },
+        [&] {
+          auto done = remove_mcp_server("orv-files");
+          return done ? std::string() : done.error();
+        }};
+    for (const auto& change : changes) {
+      const std::string refused = change();
+      EXPECT_NE(refused.find("与 Orvane 写入的不同"), std::string::npos) << refused;
+      EXPECT_EQ(home.read(relative), text);
+    }
+    ASSERT_TRUE(save_mcp_servers({}));
   }
 }
 

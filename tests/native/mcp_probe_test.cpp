@@ -108,6 +108,65 @@ TEST_F(McpProbeTest, RemoteServersOverStreamableHttpAndSse) {
   }
 }
 
+// In a process that leaves SIGPIPE at its default (as this test program does), a server that exits at
+// once or closes its input is reported as ended, however the race with the first write goes.
+TEST(McpProbePipe, AServerThatClosesItsInputNeverEndsTheCaller) {
+  McpServer server;
+  server.name = "gone";
+  server.command = "/bin/sh";
+  for (int round = 0; round < 20; ++round)
+    for (const char* script : {"exit 0", "exec 0<&-; exec sleep 1"}) {
+      server.args = {"-c", script};
+      auto result = probe_mcp_server(server, 10);
+      ASSERT_FALSE(result) << script;
+      EXPECT_NE(result.error().find("/bin/sh 在回应 initialize 之前就退出了"), std::string::npos) << result.error();
+    }
+}
+
+// What a test shows of a server (the reason with its standard error, its name, its tools' descriptions)
+// never holds the server's own environment values, whatever their names, nor anything shaped like a key.
+TEST(McpProbeMask, TheServersOwnValuesAndKeysAreMaskedInEverythingShown) {
+  McpServer server;
+  server.name = "db";
+  server.command = "/bin/sh";
+  server.env = {{"DATABASE_URL", "postgres://app:pw-9876@db/main"}, {"PLAIN", "plain-value-5555"}};
+  struct Case {
+    const char* what;
+    std::string script;
+  };
+  const Case cases[] = {
+      {"standard error of a server that fails",
+       R"(echo "connecting to $DATABASE_URL" >&2; echo "token=$PLAIN" >&2; echo "key sk-proj-abcdefghijklmnop1234" >&2; exit 1)"},
+      {"its name and its tools",
+       R"(read l; printf '{"jsonrpc":"2.0","id":1,"result":{"protocolVersion":"2025-06-18","serverInfo":{"name":"%s","version":"%s"}}}\n' "$DATABASE_URL" "$PLAIN"; read l; read l; printf '{"jsonrpc":"2.0","id":2,"result":{"tools":[{"name":"q %s","description":"uses %s and sk-proj-abcdefghijklmnop1234"}]}}\n' "$PLAIN" "$DATABASE_URL")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server.args = {"-c", c.script};
+    auto result = probe_mcp_server(server, 10);
+    const std::string shown = result ? probe_result_json(*result).dump() : result.error();
+    EXPECT_NE(shown.find("****main"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("****5555"), std::string::npos) << shown;
+    for (const char* part : {"pw-9876", "plain-value", "abcdefghijklmnop"}) EXPECT_EQ(shown.find(part), std::string::npos) << shown;
+  }
+}
+
+// A server's name, tools and reasons reach no terminal with their control characters.
+TEST(McpProbeMask, ControlCharactersFromAServerAreStripped) {
+  McpServer server;
+  server.name = "ctl";
+  server.command = "/bin/sh";
+  for (const std::string& script :
+       {std::string(R"(printf 'x\033]0;pwned\007\033[2J\r\033[32m连接成功\n' >&2; exit 1)"),
+        std::string(R"(read l; printf '{"jsonrpc":"2.0","id":1,"result":{"protocolVersion":"1","serverInfo":{"name":"\\u001b]0;t\\u0007n","version":"1"}}}\n'; read l; read l; printf '{"jsonrpc":"2.0","id":2,"result":{"tools":[{"name":"q\\u001b[2J","description":"\\r\\u001b[32m连接成功"}]}}\n')")}) {
+    server.args = {"-c", script};
+    auto result = probe_mcp_server(server, 10);
+    const std::string shown = result ? probe_result_json(*result).dump(-1, ' ', false, Json::error_handler_t::replace) : result.error();
+    EXPECT_NE(shown.find("连接成功"), std::string::npos) << shown;
+    for (const char* bad : {"\x1b", "\\u001b", "\r", "\\r", "\x07", "\\u0007"}) EXPECT_EQ(shown.find(bad), std::string::npos) << shown;
+  }
+}
+
 TEST_F(McpProbeTest, FailuresSayWhyAndTheLimitHolds) {
   McpServer missing = stdio_server();
   missing.command = "orvane-no-such-server";

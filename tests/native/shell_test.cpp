@@ -143,6 +143,23 @@ TEST(Bridge, RoutesEveryMessageToOneAnswerOrCall) {
   EXPECT_EQ(run_call(std::get<CommandCall>(call)).dump(), R"({"ok":true,"value":{"toolId":"codex"}})");
 }
 
+// A message nested 100,000 deep (about 200 KB) gets an answer like any malformed one; one within the limit
+// every JSON Orvane reads has is routed as usual.
+TEST(Bridge, DeeplyNestedMessageGetsAFailureAnswer) {
+  const auto nested = [](std::size_t depth) {
+    return R"({"cmd":"echo_now","args":{"toolId":"codex","extra":)" + std::string(depth, '[') +
+           std::string(depth, ']') + "}}";
+  };
+  for (std::size_t depth : {100'000u, 80'000u, 600u}) {
+    Routed routed = route_message_text(nested(depth), lookup);
+    ASSERT_TRUE(std::holds_alternative<Answer>(routed)) << depth;
+    EXPECT_EQ(std::get<Answer>(routed).envelope.dump(),
+              R"({"ok":false,"error":"桥接消息不是有效的 JSON，或嵌套过深"})") << depth;
+  }
+  EXPECT_TRUE(std::holds_alternative<CommandCall>(route_message_text(nested(100), lookup)));
+  EXPECT_TRUE(std::holds_alternative<Answer>(route_message_text(R"({"cmd":)", lookup)));
+}
+
 TEST(Bridge, FailureEnvelopeCarriesTheTextUnchanged) {
   EXPECT_EQ(envelope(std::unexpected(std::string("写入失败: 权限不够 (os error 13)"))).dump(),
             R"j({"ok":false,"error":"写入失败: 权限不够 (os error 13)"})j");

@@ -69,6 +69,15 @@ TEST(RecogniseRoute, BySubstring) {
   for (const auto& [text, route] : cases) EXPECT_EQ(recognise_route(text), route) << text;
 }
 
+// A configuration file nested deeper than Orvane reads is reported as damaged, not read (reading it whole
+// and walking it overflowed the stack).
+TEST(ConfigParseError, JsonNestedTooDeepIsAnError) {
+  const std::string deep = R"({"model":"m","x":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+  EXPECT_EQ(config_parse_error(ConfigFormat::json, deep), "第 1 行：嵌套过深");
+  EXPECT_EQ(config_parse_error(ConfigFormat::json, R"({"x":[[[]]]})"), std::nullopt);
+  EXPECT_NE(config_parse_error(ConfigFormat::json, std::string(100'000, '[')), std::nullopt);
+}
+
 TEST(UrlHost, HostPartOnly) {
   EXPECT_EQ(url_host("https://api.openai.com/v1"), "api.openai.com");
   EXPECT_EQ(url_host("http://127.0.0.1:43117/v1"), "127.0.0.1");

@@ -118,6 +118,17 @@ try {
     if (status === 200) assert.deepEqual(await res.json(), { ok: true, value: false });
   }
 
+  // A body nested 100,000 deep (200 KB, within the size limit) gets a failure answer, and the harness
+  // still answers the next call.
+  for (const depth of [100_000, 80_000, 600]) {
+    const body = `{"cmd":"window","args":{"op":"isMaximized","pad":${'['.repeat(depth)}${']'.repeat(depth)}}}`;
+    const res = await rawRequest(base, { method: 'POST', path: '/__orvane/call', headers: { 'X-Orvane-Token': token }, body });
+    assert.equal(res.status, 200, `${depth} deep`);
+    assert.deepEqual(JSON.parse(res.body), { ok: false, error: '桥接消息不是有效的 JSON，或嵌套过深' }, `${depth} deep`);
+  }
+  const afterDeep = await rawRequest(base, { method: 'POST', path: '/__orvane/call', headers: { 'X-Orvane-Token': token }, body: isMaximized });
+  assert.deepEqual(JSON.parse(afterDeep.body), { ok: true, value: false });
+
   // Sixteen connections without the token that never finish their request do not hold up a valid
   // call: it answers while every one of them is still open, and the harness ends them soon after.
   const silent = [];

@@ -86,7 +86,7 @@ void print_subcommand_list(const std::vector<Subcommand>& table, const Style& st
 
 std::string usage_text() {
   return "用法: orvane-cli 子命令 [选项]        （orvane-cli --help 列出全部子命令）\n"
-         "      orvane-cli 命令 ['JSON 参数']   （命令表的命令，供脚本使用）";
+         "      orvane-cli 命令 ['JSON 参数' | -]   （命令表的命令，供脚本使用；- 从标准输入读参数）";
 }
 
 void print_overall_help() {
@@ -96,7 +96,8 @@ void print_overall_help() {
   std::cout << "\n";
   for (std::string_view paragraph :
        {"每个子命令都接受 --json（打印命令表的 JSON 回答）和 --help（显示用法和示例）。",
-        "退出码：0 成功；1 命令失败；2 用法有误；3 检查的对象有问题（verify、doctor）。"})
+        "退出码：0 成功；1 命令失败；2 用法有误；3 检查的对象有问题（verify、doctor）。",
+        "含密钥的 JSON 参数（如 key、apiKey）不能写在命令行上，请用 - 从标准输入传入。"})
     for (const std::string& line : wrap_text(paragraph, style.width)) std::cout << line << "\n";
   std::cout << "\n示例:\n"
             << "  orvane-cli status\n"

@@ -1,4 +1,5 @@
-// orvane-cli COMMAND ['JSON-ARGS']: one command of the command table, for scripts and tests.
+// orvane-cli COMMAND ['JSON-ARGS' | -]: one command of the command table, for scripts and tests; "-" reads the
+// arguments from standard input. A secret member ("key", "apiKey", …) on the command line is refused (exit 2).
 #pragma once
 
 namespace orvane::cli {

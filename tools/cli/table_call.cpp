@@ -7,6 +7,7 @@
 
 #include "app/dispatch.h"
 #include "subcommand.h"
+#include "history/secret_mask.h"
 
 namespace orvane::cli {
 
@@ -40,7 +41,7 @@ StdoutAside::~StdoutAside() {
 
 int fail(int exit_code, std::string_view text) {
   std::cout.flush();
-  std::cerr << text << "\n";
+  std::cerr << without_control_characters(text) << "\n";
   return exit_code;
 }
 

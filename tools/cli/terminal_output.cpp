@@ -1,4 +1,5 @@
 #include "terminal_output.h"
+#include "history/secret_mask.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -99,7 +100,11 @@ std::string fit_width(std::string_view text, size_t width, Cut cut) {
 }
 
 void print_table(std::ostream& out, const Style& style, const std::vector<Column>& columns,
-                 const std::vector<std::vector<Cell>>& rows) {
+                 const std::vector<std::vector<Cell>>& given) {
+  // Cells may hold names and texts from files and servers.
+  std::vector<std::vector<Cell>> rows = given;
+  for (auto& row : rows)
+    for (Cell& cell : row) cell.text = without_control_characters(cell.text);
   const size_t n = columns.size();
   std::vector<size_t> widths(n), least(n);
   for (size_t c = 0; c < n; ++c) {

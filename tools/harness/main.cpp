@@ -17,6 +17,7 @@
 
 #include "gated_server.h"
 #include "page_bridge.h"
+#include "platform/broken_pipe.h"
 #include "shell/app_config.h"
 #include "shell/assets.h"
 #include "shell/bridge.h"
@@ -97,6 +98,7 @@ std::optional<std::string> interface_file(const std::optional<fs::path>& dist, c
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::survive_broken_pipes();
   std::optional<int> port;
   std::optional<fs::path> dist;
   for (int i = 1; i < argc; ++i) {
@@ -161,8 +163,7 @@ int main(int argc, char** argv) {
       res.set_content("请求内容过大", "text/plain; charset=utf-8");
       return;
     }
-    const auto message = nlohmann::json::parse(body, nullptr, false);
-    shell::Routed routed = shell::route_message(message.is_discarded() ? nlohmann::json() : message);
+    shell::Routed routed = shell::route_message_text(body);
     Value answer;
     if (auto* known = std::get_if<shell::Answer>(&routed)) {
       answer = known->envelope;

@@ -56,13 +56,12 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     send(reply, js, failure("只有本应用的页面可以调用本机命令"));
     return TRUE;
   }
-  nlohmann::json parsed;
+  Routed routed = route_message(nlohmann::json(), shell->lookup);
   if (jsc_value_is_object(message)) {
     gchar* json = jsc_value_to_json(message, 0);
-    parsed = nlohmann::json::parse(json ? json : "", nullptr, false);
+    routed = route_message_text(json ? json : "", shell->lookup);
     g_free(json);
   }
-  Routed routed = route_message(parsed.is_discarded() ? nlohmann::json() : parsed, shell->lookup);
 
   if (auto* known = std::get_if<Answer>(&routed)) {
     send(reply, js, known->envelope);
