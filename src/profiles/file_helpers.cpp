@@ -118,10 +118,6 @@ std::expected<void, std::string> replace_file(const fs::path& path, std::string_
   return {};
 }
 
-bool is_blank(std::string_view bytes) {
-  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
-}
-
 }  // namespace
 
 WriteResult ensure_parent_dir(const fs::path& path, FileAccess access) {
@@ -279,17 +275,6 @@ WriteResult upsert_env_file(const fs::path& path, const EnvPairs& pairs, FileAcc
   auto updated = upsert_env_text(*bytes, pairs);
   if (!updated) return std::unexpected(updated.error());
   return write_if_changed(path, *bytes, *updated, access);
-}
-
-WriteResult back_up_unusable_file(const fs::path& path) {
-  auto file = read_regular_file(path);
-  if (!file) return platform::os_failure("备份失败: ", file.error());
-  if (!*file || is_blank((*file)->bytes)) return {};
-  fs::path backup = path;
-  backup += ".orvane-bak";
-  if (auto written = replace_file(backup, (*file)->bytes, FileAccess::keep); !written)
-    return std::unexpected("备份失败: " + written.error());
-  return {};
 }
 
 }  // namespace orvane

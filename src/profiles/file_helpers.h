@@ -1,5 +1,5 @@
-// File helpers shared by the profile writers: directories, whole-file writes, JSON merges, NAME=VALUE
-// environment files, and the backup of content a writer cannot use.
+// File helpers shared by the profile writers: directories, whole-file writes, JSON edits in place and
+// NAME=VALUE environment files.
 #pragma once
 
 #include <expected>
@@ -97,10 +97,5 @@ std::vector<std::string> env_file_lines(std::string_view text);
 std::expected<std::string, std::string> upsert_env_text(std::string_view text, const EnvPairs& pairs);
 // upsert_env_text on the file's bytes (no lines when it is missing), written only when they change.
 WriteResult upsert_env_file(const fs::path& path, const EnvPairs& pairs, FileAccess access = FileAccess::keep);
-
-// Before a writer replaces an existing file whose content it cannot use (not UTF-8 text, or not the
-// expected kind of document), the content is copied to "<file>.orvane-bak", so nothing is lost
-// silently. Missing, empty and blank files are left alone. Fails with "备份失败: " and the system's text.
-WriteResult back_up_unusable_file(const fs::path& path);
 
 }  // namespace orvane
