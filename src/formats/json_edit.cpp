@@ -1,9 +1,9 @@
 #include "formats/json_edit.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <stdexcept>
-#include <map>
 #include <vector>
 
 namespace orvane::json_edit {
