@@ -239,6 +239,24 @@ std::expected<void, std::string> write_yaml_entry(const McpPlace& place, const s
 
 }  // namespace
 
+std::optional<Json> mcp_document(const McpPlace& place, std::string_view text) {
+  if (place.kind == McpPlace::Kind::json_map) {
+    auto document = json_edit::parse(text, place.file.json);
+    return document ? std::optional(std::move(document->value)) : std::nullopt;
+  }
+  if (place.kind == McpPlace::Kind::yaml_list) {
+    auto document = parse_yaml_mapping(text);
+    return document ? json_of_yaml(*document) : std::nullopt;
+  }
+  try {
+    std::ostringstream json;
+    json << toml::json_formatter{toml::parse(text)};
+    return parse_json(json.str());
+  } catch (const toml::parse_error&) {
+    return std::nullopt;
+  }
+}
+
 std::expected<std::filesystem::path, std::string> mcp_file_path(const McpPlace& place) {
   return file_path(place.file);
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "catalogue/tool_record.h"
 #include "formats/json_pretty.h"
@@ -15,6 +16,10 @@ namespace orvane {
 
 // The path of the tool's MCP file.
 std::expected<std::filesystem::path, std::string> mcp_file_path(const McpPlace& place);
+
+// The whole document in `text` as JSON, read as the place's kind of file (JSON in its tool's dialect,
+// comments included where the tool reads them); none when it does not parse.
+std::optional<Json> mcp_document(const McpPlace& place, std::string_view text);
 
 // The entries by name (none when the file or the key is missing). Fails with "无法读取…" when the
 // file is there but holds no usable document: Orvane then leaves it alone.

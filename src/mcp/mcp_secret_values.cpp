@@ -1,32 +1,11 @@
 #include "mcp/mcp_secret_values.h"
 
-#include <sstream>
-
-#include <toml++/toml.h>
-
-#include "formats/yaml_mapping.h"
 #include "mcp/mcp_changes.h"
 #include "mcp/mcp_files.h"
 #include "mcp/mcp_store.h"
 
 namespace orvane {
 namespace {
-
-// The whole document as JSON, read as the place's kind of file.
-std::optional<Json> document_of(const McpPlace& place, std::string_view text) {
-  if (place.kind == McpPlace::Kind::json_map) return parse_json(text);
-  if (place.kind == McpPlace::Kind::yaml_list) {
-    auto document = parse_yaml_mapping(text);
-    return document ? json_of_yaml(*document) : std::nullopt;
-  }
-  try {
-    std::ostringstream json;
-    json << toml::json_formatter{toml::parse(text)};
-    return parse_json(json.str());
-  } catch (const toml::parse_error&) {
-    return std::nullopt;
-  }
-}
 
 void add_value(std::string value, std::vector<std::string>& out) {
   if (value.empty()) return;
@@ -71,7 +50,7 @@ std::vector<std::string> mcp_values_in_file(const std::filesystem::path& path, s
   for (const ToolRecord* record : mcp_tool_records()) {
     auto place_path = mcp_file_path(*record->mcp);
     if (!place_path || place_path->lexically_normal() != path.lexically_normal()) continue;
-    std::optional<Json> document = document_of(*record->mcp, text);
+    std::optional<Json> document = mcp_document(*record->mcp, text);
     if (!document) continue;
     const Json* servers = &*document;
     for (std::string_view key : record->mcp->key) {

@@ -2,9 +2,14 @@
 // whatever its name, in every kind of file the tools keep their servers in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/dispatch.h"
+#include "catalogue/tool_records.h"
 #include "history/history_store.h"
 #include "mcp/mcp_changes.h"
+#include "mcp/mcp_files.h"
+#include "mcp/mcp_secret_values.h"
 #include "mcp/mcp_server.h"
 #include "mcp/mcp_store.h"
 #include "support/profile_home.h"
@@ -64,6 +69,18 @@ TEST(HistoryMcpMask, EveryEnvironmentValueAndHeaderIsMaskedInEveryFormat) {
         EXPECT_NE(diffs.find("****" + v.value.substr(v.value.size() - 4)), std::string::npos) << v.name << "\n" << diffs;
       }
   }
+}
+
+// A server the user wrote into a file their tool reads with comments: its values are found as well.
+TEST(HistoryMcpMask, ValuesAreFoundInAFileWithComments) {
+  test::ProfileHome home;
+  auto path = mcp_file_path(*find_record("vscode")->mcp);
+  ASSERT_TRUE(path);
+  const std::string text =
+      "{\n  // mine\n  \"servers\": {\n    \"db\": {\"command\": \"pg\", \"env\": {\"DATABASE_URL\": "
+      "\"postgres://me:pw-4411@db\"},}, /* trailing comma */\n  },\n}\n";
+  const std::vector<std::string> values = mcp_values_in_file(*path, text);
+  EXPECT_NE(std::find(values.begin(), values.end(), "postgres://me:pw-4411@db"), values.end());
 }
 
 }  // namespace

@@ -25,23 +25,6 @@ namespace {
 
 using test::ProfileHome;
 
-// The whole document as JSON: TOML through toml++ and YAML through yaml-cpp, so every kind compares the
-// same way.
-std::optional<Json> parsed(const McpPlace& place, const std::string& text) {
-  if (place.kind == McpPlace::Kind::json_map) return parse_json(text);
-  if (place.kind == McpPlace::Kind::yaml_list) {
-    auto document = parse_yaml_mapping(text);
-    return document ? json_of_yaml(*document) : std::nullopt;
-  }
-  try {
-    std::ostringstream json;
-    json << toml::json_formatter{toml::parse(text)};
-    return parse_json(json.str());
-  } catch (const toml::parse_error&) {
-    return std::nullopt;
-  }
-}
-
 std::string key_path_text(const McpPlace& place) {
   std::string out;
   for (std::string_view key : place.key) out += (out.empty() ? "" : ".") + std::string(key);
@@ -143,7 +126,7 @@ TEST_P(McpFilesTest, OnlyTheManagedServerChangesInEveryTool) {
     const std::string relative = std::filesystem::relative(*path, home.path()).string();
     if (seeded) home.write(relative, seeded_file(place));
     const std::string original = home.read(relative);
-    const std::optional<Json> original_document = parsed(place, original);
+    const std::optional<Json> original_document = mcp_document(place, original);
     if (seeded) {
       ASSERT_TRUE(original_document);
     }
@@ -151,7 +134,7 @@ TEST_P(McpFilesTest, OnlyTheManagedServerChangesInEveryTool) {
     // Every file, after every step: parses, keeps the hand-added server and every other setting.
     auto check_rest = [&](const std::vector<std::string>& ours) {
       const std::string text = home.read(relative);
-      std::optional<Json> document = parsed(place, text);
+      std::optional<Json> document = mcp_document(place, text);
       ASSERT_TRUE(document) << text;
       std::map<std::string, Json> entries = entries_of(place);
       for (const std::string& name : ours) {
@@ -206,7 +189,7 @@ TEST_P(McpFilesTest, OnlyTheManagedServerChangesInEveryTool) {
     check_rest({});
     if (seeded && place.kind != McpPlace::Kind::toml_tables) {
       // The pretty form the file was given back holds exactly what the user had.
-      EXPECT_EQ(parsed(place, home.read(relative)), original_document);
+      EXPECT_EQ(mcp_document(place, home.read(relative)), original_document);
     }
 
     // Restoring each step's entry, newest first, puts back what the file held before that step.
