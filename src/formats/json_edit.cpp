@@ -298,6 +298,7 @@ std::expected<Document, std::string> parse(std::string_view text, Dialect dialec
   std::optional<Json> value = parse_json(scanned->strict);
   if (!value) return std::unexpected(std::string("第 1 行：不是有效的 JSON（含无效的 UTF-8 或转义）"));
   doc.value = std::move(*value);
+  doc.scanned = std::move(*scanned);
   return doc;
 }
 
@@ -306,10 +307,19 @@ std::expected<std::string, std::string> rewrite(const Document& doc, const Json&
     if (is_blank(doc.text)) return scalar_text(after) + "\n";
     std::string text = doc.text;
     // A pass makes every change that cannot disturb another; a few passes finish any edit.
+    // The first pass works on the document as parse() read it; later ones read the edited text again.
     for (int pass = 0; pass < 10000; ++pass) {
-      auto scanned = scan(text, doc.dialect);
-      std::optional<Json> value = scanned ? parse_json(scanned->strict) : std::nullopt;
-      if (!value) return std::unexpected(std::string("改写后的 JSON 无法读回，未做修改"));
+      std::optional<Scan> fresh;
+      std::optional<Json> fresh_value;
+      const Scan* scanned = pass == 0 && doc.scanned ? &*doc.scanned : nullptr;
+      const Json* value = scanned ? &doc.value : nullptr;
+      if (!scanned) {
+        if (auto again = scan(text, doc.dialect)) fresh = std::move(*again);
+        if (fresh) fresh_value = parse_json(fresh->strict);
+        if (!fresh_value) return std::unexpected(std::string("改写后的 JSON 无法读回，未做修改"));
+        scanned = &*fresh;
+        value = &*fresh_value;
+      }
       if (*value == after) return text;
       const Style style = style_of(text, scanned->root);
       Pass changes(text, *scanned, style);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,7 @@ struct Document {
   std::string text;
   Dialect dialect = Dialect::strict;
   Json value;
+  std::optional<Scan> scanned = {};  // where things sit in `text`, kept for the first edit (none when blank)
 };
 
 // Reads `text`; the error names the line ("第 3 行：…").
